@@ -1,0 +1,53 @@
+#include "platform/chart/ChartProbe.h"
+
+#include "platform/chart/ChartImpl.h"
+#include "platform/chart/ChartToolbar.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+namespace platform::chart::detail {
+
+std::vector<std::pair<double, double>> Probe::drawnPoints(const TChart& chart, int i) {
+    const SeriesDrawing& d = *chart.Series(i).drawing_;
+    std::vector<std::pair<double, double>> out;
+    if (d.graph)
+        for (auto it = d.graph->data()->constBegin(); it != d.graph->data()->constEnd(); ++it)
+            out.emplace_back(it->key, it->value);
+    else
+        for (auto it = d.curve->data()->constBegin(); it != d.curve->data()->constEnd(); ++it)
+            out.emplace_back(it->key, it->value);
+    return out;
+}
+
+bool Probe::drawnVisible(const TChart& chart, int i) {
+    return chart.Series(i).drawing_->plottable()->visible();
+}
+
+std::pair<double, double> Probe::drawnRange(const TChart& chart, AxisKind axis) {
+    const QCustomPlot* plot = chart.state().plot;
+    const QCPRange r = (axis == AxisKind::Bottom ? plot->xAxis : plot->yAxis)->range();
+    return {r.lower, r.upper};
+}
+
+int Probe::mouseMode(const TChart& chart) {
+    const QCustomPlot* plot = chart.state().plot;
+    if (plot->selectionRectMode() == QCP::srmZoom) return tbZoom;
+    if (plot->interactions().testFlag(QCP::iRangeDrag)) return tbMove;
+    return 0;
+}
+
+bool Probe::handOverPoint(TChart& chart, int i, int p) {
+    ChartState& s = chart.state();
+    chart.Refresh(); // lays out the axes, so pixels map to values
+    const ChartSeries& series = chart.Series(i);
+    const QPointF at(s.plot->xAxis->coordToPixel(series.XValues().Value(p)),
+                     s.plot->yAxis->coordToPixel(series.YValues().Value(p)));
+    QMouseEvent move(QEvent::MouseMove, at, s.plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(s.plot, &move);
+    return s.plot->testAttribute(Qt::WA_SetCursor) &&
+           s.plot->cursor().shape() == Qt::PointingHandCursor;
+}
+
+} // namespace platform::chart::detail

@@ -1,0 +1,421 @@
+// Forms (top-level windows), their menus, and the registry of loaded forms.
+#include "Forms.h"
+#include "QtSupport.h"
+
+#include "platform/runtime/EventLoop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace platform::forms {
+
+using namespace detail;
+
+// ---------------------------------------------------------------------------
+// Form
+
+struct Form::Impl {
+    QObject ctx; // hooks die before the window does
+    QPointer<QMainWindow> win;
+    QWidget* client = nullptr;
+    BorderStyle border = BorderStyle::Sizable;
+    bool controlBox = true;
+    bool minButton = true;
+    bool maxButton = true;
+    bool inTaskbar = true;
+    int startUp = 0;
+    bool placed = false; // moved in code: the start-up position no longer applies
+    bool shownOnce = false;
+
+    bool fixedSize() const {
+        return border == BorderStyle::FixedSingle || border == BorderStyle::FixedDialog ||
+               border == BorderStyle::FixedToolWindow;
+    }
+
+    void applyFlags() {
+        Qt::WindowFlags f =
+            (!inTaskbar || border == BorderStyle::FixedToolWindow) ? Qt::Tool : Qt::Window;
+        if (border == BorderStyle::None) {
+            f |= Qt::FramelessWindowHint;
+        } else {
+            f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+            if (controlBox) {
+                f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+                const bool dialog =
+                    border == BorderStyle::FixedDialog || border == BorderStyle::FixedToolWindow;
+                if (minButton && !dialog) f |= Qt::WindowMinimizeButtonHint;
+                if (maxButton && !dialog) f |= Qt::WindowMaximizeButtonHint;
+            }
+        }
+        const bool visible = win->isVisible();
+        win->setWindowFlags(f);
+        resizeTo(win->size());
+        if (visible) win->show();
+    }
+
+    // The frame's extra size over the client: known once the window manager
+    // has framed the window, zero before.
+    QSize frameExtra() const { return win->frameGeometry().size() - win->size(); }
+
+    void resizeTo(QSize client) {
+        client = client.expandedTo(QSize(1, 1));
+        if (fixedSize()) {
+            win->setFixedSize(client);
+        } else {
+            win->setMinimumSize(0, 0);
+            win->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            win->resize(client);
+        }
+    }
+
+    // Width and Height are the outer size, frame included; -1 keeps one.
+    void resizeOuter(int width, int height) {
+        const QSize extra = frameExtra();
+        QSize client = win->size();
+        if (width >= 0) client.setWidth(toPixels(width) - extra.width());
+        if (height >= 0) client.setHeight(toPixels(height) - extra.height());
+        if (client != win->size()) resizeTo(client);
+    }
+
+    void placeAtStartUp() {
+        if (placed || (startUp != 1 && startUp != 2)) return;
+        QRect area;
+        QWidget* owner = QApplication::activeWindow();
+        if (startUp == 1 && owner && owner != win)
+            area = owner->frameGeometry();
+        else if (QScreen* s = QGuiApplication::primaryScreen())
+            area = s->availableGeometry();
+        else
+            return;
+        const QSize outer = win->frameGeometry().size();
+        win->move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
+    }
+};
+
+Form::Form(std::string name) : impl_(std::make_unique<Impl>()), name_(std::move(name)) {
+    auto* w = new QMainWindow;
+    w->setObjectName(QString::fromStdString(name_));
+    impl_->win = w;
+    impl_->client = new QWidget;
+    w->setCentralWidget(impl_->client);
+    // The user's close button asks the owner; the window itself never closes.
+    new EventHook(w, &impl_->ctx, [this](QObject*, QEvent* e) {
+        if (e->type() != QEvent::Close) return false;
+        e->ignore();
+        if (onCloseRequest) {
+            RaiseEvent(onCloseRequest);
+        } else {
+            RaiseEvent([this] {
+                int cancel = 0;
+                if (QueryUnloadHandler) QueryUnloadHandler(cancel);
+                if (cancel) return;
+                if (UnloadHandler) UnloadHandler();
+                Hide();
+            });
+        }
+        return true;
+    });
+}
+
+Form::~Form() {
+    QMainWindow* w = impl_->win;
+    impl_->win = nullptr;
+    delete w;
+}
+
+std::string Form::Caption() const {
+    return ss(impl_->win->windowTitle());
+}
+void Form::setCaption(const std::string& text) {
+    impl_->win->setWindowTitle(qs(text));
+}
+
+void Form::setBorderStyle(BorderStyle s) {
+    impl_->border = s;
+    impl_->applyFlags();
+}
+void Form::setControlBox(bool on) {
+    impl_->controlBox = on;
+    impl_->applyFlags();
+}
+void Form::setMinButton(bool on) {
+    impl_->minButton = on;
+    impl_->applyFlags();
+}
+void Form::setMaxButton(bool on) {
+    impl_->maxButton = on;
+    impl_->applyFlags();
+}
+void Form::setShowInTaskbar(bool on) {
+    impl_->inTaskbar = on;
+    impl_->applyFlags();
+}
+bool Form::ControlBox() const {
+    return impl_->controlBox;
+}
+bool Form::ShowInTaskbar() const {
+    return impl_->inTaskbar;
+}
+
+void Form::setStartUpPosition(int p) {
+    impl_->startUp = p;
+    impl_->placed = false;
+}
+
+int Form::Left() const {
+    return toTwips(impl_->win->x());
+}
+int Form::Top() const {
+    return toTwips(impl_->win->y());
+}
+int Form::Width() const {
+    return toTwips(impl_->win->frameGeometry().width());
+}
+int Form::Height() const {
+    return toTwips(impl_->win->frameGeometry().height());
+}
+void Form::setLeft(int twips) {
+    Move(twips, Top());
+}
+void Form::setTop(int twips) {
+    Move(Left(), twips);
+}
+void Form::setWidth(int twips) {
+    impl_->resizeOuter(twips, -1);
+}
+void Form::setHeight(int twips) {
+    impl_->resizeOuter(-1, twips);
+}
+
+void Form::Move(int left, int top, int width, int height) {
+    impl_->resizeOuter(width, height);
+    impl_->win->move(toPixels(left), toPixels(top));
+    impl_->placed = true;
+}
+
+std::string Form::FontName() const {
+    return ss(impl_->win->font().family());
+}
+void Form::setFontName(const std::string& family) {
+    QFont f = impl_->win->font();
+    f.setFamily(qs(family));
+    impl_->win->setFont(f);
+}
+
+bool Form::Enabled() const {
+    return !impl_->win->testAttribute(Qt::WA_ForceDisabled);
+}
+void Form::setEnabled(bool on) {
+    impl_->win->setEnabled(on);
+}
+bool Form::Visible() const {
+    return impl_->win->isVisible();
+}
+
+void Form::Show(int modal) {
+    auto& d = *impl_;
+    if (!d.shownOnce) {
+        d.shownOnce = true;
+        d.placeAtStartUp();
+    }
+    if (d.win->isVisible()) {
+        // Showing a form that is up brings it to the front.
+        d.win->raise();
+        d.win->activateWindow();
+    } else {
+        if (modal) d.win->setWindowModality(Qt::ApplicationModal);
+        d.win->show();
+    }
+    if (!modal) return;
+    // A modal form is a wait like any other: timers and serial events go on.
+    auto& loop = EventLoop::instance();
+    while (d.win && d.win->isVisible() && !loop.quitRequested())
+        DoEvents();
+    if (d.win && !d.win->isVisible()) d.win->setWindowModality(Qt::NonModal);
+}
+
+void Form::Hide() {
+    if (impl_->win) impl_->win->hide();
+}
+
+void Form::Refresh() {
+    if (impl_->win && impl_->win->isVisible()) impl_->win->repaint();
+}
+
+QWidget* Form::containerWidget() const {
+    return impl_->client;
+}
+QWidget* Form::window() const {
+    return impl_->win;
+}
+
+// ---------------------------------------------------------------------------
+// Menu
+
+struct Menu::Impl {
+    QObject ctx;
+    QWidget* window = nullptr; // the form's window, which owns the Qt objects
+    Menu* parent = nullptr;
+    QPointer<QAction> action;
+    QPointer<QMenu> menu; // made when the first item or a popup needs it
+    std::string caption;
+    bool checked = false;
+
+    QMenu* submenu() {
+        if (!menu) {
+            menu = new QMenu(window);
+            action->setMenu(menu);
+        }
+        return menu;
+    }
+    // What a user can choose: a visible item, enabled with every menu above
+    // it, on an enabled window. (The menu above may be hidden: a popup.)
+    bool reachable() const {
+        if (!action || !action->isVisible() || action->isSeparator() || !window->isEnabled())
+            return false;
+        for (const Impl* m = this; m; m = m->parent ? m->parent->impl_.get() : nullptr)
+            if (!m->action || !m->action->isEnabled()) return false;
+        return true;
+    }
+};
+
+Menu::Menu(Form& form, std::string name)
+    : impl_(std::make_unique<Impl>()), name_(std::move(name)), index_(-1) {
+    auto* win = static_cast<QMainWindow*>(form.window());
+    impl_->window = win;
+    impl_->action = new QAction(win);
+    win->menuBar()->addAction(impl_->action);
+    Impl* d = impl_.get();
+    QObject::connect(impl_->action, &QAction::triggered, &impl_->ctx, [this, d] {
+        // VB never toggles a check mark by itself.
+        d->action->setChecked(d->checked);
+        if (Click) RaiseEvent(Click);
+    });
+}
+
+Menu::Menu(Menu& parent, std::string name, int index)
+    : impl_(std::make_unique<Impl>()), name_(std::move(name)), index_(index) {
+    impl_->window = parent.impl_->window;
+    impl_->parent = &parent;
+    impl_->action = new QAction(impl_->window);
+    parent.impl_->submenu()->addAction(impl_->action);
+    Impl* d = impl_.get();
+    QObject::connect(impl_->action, &QAction::triggered, &impl_->ctx, [this, d] {
+        d->action->setChecked(d->checked);
+        if (Click) RaiseEvent(Click);
+    });
+}
+
+Menu::~Menu() {
+    delete impl_->menu.data();
+    delete impl_->action.data();
+}
+
+std::string Menu::Caption() const {
+    return impl_->caption;
+}
+
+void Menu::setCaption(const std::string& text) {
+    impl_->caption = text;
+    if (!impl_->action) return;
+    impl_->action->setSeparator(text == "-");
+    impl_->action->setText(text == "-" ? QString() : qs(text));
+}
+
+bool Menu::Checked() const {
+    return impl_->checked;
+}
+
+void Menu::setChecked(bool on) {
+    impl_->checked = on;
+    if (!impl_->action) return;
+    // Only a checked item shows a mark; an unchecked one shows none, as in VB.
+    impl_->action->setCheckable(on);
+    impl_->action->setChecked(on);
+}
+
+bool Menu::Enabled() const {
+    return impl_->action && impl_->action->isEnabled();
+}
+void Menu::setEnabled(bool on) {
+    if (impl_->action) impl_->action->setEnabled(on);
+}
+bool Menu::Visible() const {
+    return impl_->action && impl_->action->isVisible();
+}
+void Menu::setVisible(bool on) {
+    if (impl_->action) impl_->action->setVisible(on);
+}
+
+void Menu::click() {
+    if (impl_->reachable()) impl_->action->trigger();
+}
+
+void Menu::popup() {
+    if (!impl_->action) return;
+    // Not exec(): the program's own loop keeps serving events while it is up.
+    impl_->submenu()->popup(QCursor::pos());
+}
+
+void* Menu::qtMenu() const {
+    return impl_->submenu();
+}
+
+// ---------------------------------------------------------------------------
+// Loaded forms
+
+std::vector<FormSlot*>& Forms() {
+    static std::vector<FormSlot*> forms;
+    return forms;
+}
+
+namespace {
+std::vector<std::unique_ptr<Form>>& unloaded() {
+    static std::vector<std::unique_ptr<Form>> forms;
+    return forms;
+}
+} // namespace
+
+void deferDelete(std::unique_ptr<Form> form) {
+    if (!form) return;
+    form->Hide();
+    unloaded().push_back(std::move(form));
+}
+
+void CollectUnloadedForms() {
+    // Deleting a form may unload others; go until none is left.
+    while (!unloaded().empty()) {
+        auto batch = std::move(unloaded());
+        unloaded().clear();
+        batch.clear();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Screen
+
+namespace {
+QSize screenPixels() {
+    if (QGuiApplication::instance())
+        if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().size();
+    return {1024, 768};
+}
+} // namespace
+
+int ScreenWidth() {
+    return toTwips(screenPixels().width());
+}
+int ScreenHeight() {
+    return toTwips(screenPixels().height());
+}
+
+} // namespace platform::forms

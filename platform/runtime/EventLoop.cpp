@@ -1,0 +1,150 @@
+#include "EventLoop.h"
+
+#include "Clock.h"
+#include "VbError.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace platform {
+
+EventSource::EventSource() { EventLoop::instance().add(this); }
+EventSource::~EventSource() { EventLoop::instance().remove(this); }
+
+EventLoop& EventLoop::instance() {
+    static EventLoop loop;
+    return loop;
+}
+
+void EventLoop::add(EventSource* s) {
+    s->id_ = nextId_++;
+    sources_.push_back({s->id_, s});
+}
+
+void EventLoop::remove(EventSource* s) {
+    std::erase_if(sources_, [s](const Entry& e) { return e.source == s; });
+}
+
+EventSource* EventLoop::find(std::uint64_t id) const {
+    for (const auto& e : sources_)
+        if (e.id == id) return e.source;
+    return nullptr;
+}
+
+void EventLoop::doEvents() {
+    ++passes_;
+    Clock& c = clock();
+    if (&c != lastClock_) {
+        // Time-outs noted on another clock mean nothing on this one.
+        lastClock_ = &c;
+        haveDeadline_ = hadDeadline_ = false;
+    }
+    const double now = c.monotonic();
+
+    struct Due {
+        double at;
+        std::uint64_t id;
+    };
+    std::vector<Due> due;
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& e : sources_) {
+        if (e.source->dispatching_) continue;
+        auto t = e.source->nextDue();
+        if (!t) continue;
+        if (*t <= now)
+            due.push_back({*t, e.id});
+        else
+            next = std::min(next, *t);
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
+    for (const auto& d : due) {
+        // A handler that ran before may have destroyed this source.
+        EventSource* s = find(d.id);
+        if (!s || s->dispatching_) continue;
+        s->dispatching_ = true;
+        struct Reset {
+            std::uint64_t id;
+            EventLoop* loop;
+            ~Reset() {
+                if (EventSource* s = loop->find(id)) s->dispatching_ = false;
+            }
+        } reset{d.id, this};
+        RaiseEvent([s] { s->dispatch(); });
+    }
+
+    if (uiPump_) RaiseEvent(uiPump_);
+
+    // A wait's time-out is an event too: a loop that tests the same time-out
+    // before two passes in a row is waiting for it, and with nothing due
+    // before it the clock goes straight there instead of crawling. (One test
+    // alone proves nothing: the code may go on to start a timer first.)
+    const bool waiting = haveDeadline_ && hadDeadline_ && nearestDeadline_ == previousDeadline_;
+    const double deadlineAt = nearestDeadline_;
+    hadDeadline_ = haveDeadline_;
+    previousDeadline_ = nearestDeadline_;
+    haveDeadline_ = false;
+    if (!due.empty()) return;
+    if (auto* v = dynamic_cast<VirtualClock*>(&c)) {
+        double to = now + idleQuantum_;
+        if (waiting && deadlineAt > now) to = deadlineAt;
+        v->advanceTo(std::min(next, to));
+    } else {
+        double wait = std::min(next - c.monotonic(), 0.001);
+        if (wait > 0) c.sleepFor(wait);
+    }
+}
+
+void EventLoop::noteDeadline(double monotonic) {
+    if (!haveDeadline_ || monotonic < nearestDeadline_) nearestDeadline_ = monotonic;
+    haveDeadline_ = true;
+}
+
+namespace {
+std::function<void(int, const std::string&)>& unhandled() {
+    static std::function<void(int, const std::string&)> h;
+    return h;
+}
+} // namespace
+
+void setUnhandledErrorHandler(std::function<void(int, const std::string&)> h) { unhandled() = std::move(h); }
+
+void RaiseEvent(const std::function<void()>& handler) {
+    int number = 0;
+    std::string text;
+    try {
+        handler();
+        return;
+    } catch (const VbError& e) {
+        number = e.Number();
+        text = e.what();
+    } catch (const std::exception& e) {
+        number = 51; // internal error
+        text = e.what();
+    }
+    if (EventLoop::instance().quitRequested()) return;
+    if (unhandled()) unhandled()(number, text);
+}
+
+void DoEvents() { EventLoop::instance().doEvents(); }
+double Timer() { return clock().secondsOfDay(); }
+void Sleep(long milliseconds) {
+    if (milliseconds > 0) clock().sleepFor(milliseconds / 1000.0);
+}
+
+Stopwatch::Stopwatch() { restart(); }
+
+void Stopwatch::restart() {
+    startDay_ = clock().secondsOfDay();
+    startMono_ = clock().monotonic();
+}
+
+bool Stopwatch::passed(double seconds) const {
+    // One step of single precision at the end of the day is under 8 ms.
+    EventLoop::instance().noteDeadline(startMono_ + seconds + 0.008);
+    const double nowDay = clock().secondsOfDay();
+    if (static_cast<float>(nowDay) > static_cast<float>(startDay_ + seconds)) return true;
+    // Past midnight the time of day starts again from 0: fall back to elapsed time.
+    return nowDay < startDay_ && clock().monotonic() - startMono_ > seconds;
+}
+
+} // namespace platform

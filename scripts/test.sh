@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test (offscreen Qt; no display needed),
+# then runs the benchmarks once briefly so that they are known to work.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+bash "$root/scripts/build.sh"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+for b in "$build"/bin/*_bench; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b" --benchmark_min_time=0.05
+done

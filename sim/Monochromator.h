@@ -1,0 +1,286 @@
+#pragma once
+// A simulated scanning grating monochromator: the instrument's side of the
+// serial link, with its turret, gratings, filter wheel, exit mirror and
+// power-on record, answering every command of its command set.
+//
+// It is a SimPeer: attached to a COM number it answers the program on the
+// program's own clock (virtual in tests); served by PtyServer it answers a
+// real serial device path on the real clock (the monochromator-sim program).
+//
+// Motion rate: the drive turns at stepsPerSecond(speed) = 100 + 20 * speed
+// steps per second (speed 0 .. 255: 100 .. 5200 steps/s). While the turret
+// moves the instrument sends one report byte every reportPeriod (10 ms)
+// carrying the steps made in that period (1 .. 53, so a report never exceeds
+// 64), then the end mark: a 0 byte and "OK" CR, together with the last report.
+// A stream goes one way, so its bytes never end like a reply terminator.
+// "G" + g drives to grating g's switch step; "H" drives to grating 1's zero
+// order without reports and ends with "OK" CR alone; "*" stops a running
+// motion at once with the end mark and is never answered otherwise. While a
+// motion (or an exit-mirror turn) runs the instrument hears only "*".
+//
+// Answers besides the command set's own: every reply with values ends in
+// "OK" CR; "N" CR for an item the instrument lacks (an absent grating, the
+// filter wheel or the motorised exit when not fitted); "E02" CR for a bad
+// argument, or for a query of the read sequence ("L", "T", "P", "A", "W", "F",
+// "p"+g+"8") or a parameter write sent outside its sequence; "E01" CR for an
+// unknown command or a value line that nothing expects. Every value line of a
+// write is answered "OK" CR.
+#include "platform/comm/Simulator.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct GratingData {
+    bool present = true;
+    std::int32_t zeroStep = 0;      // turret step of the zero order
+    std::int32_t rawEmendation = 0; // K x 1000 (K x 100 below 150 lines/mm), as stored
+    std::int32_t linesPerMm = 1200;
+    std::int32_t blazeNm = 500;
+    std::int32_t switchStep = 0;           // where "G" takes the turret for this grating
+    std::int32_t mirrorSwitchStep = 0;     // exit-mirror switching step ("A")
+    std::vector<std::int32_t> filterTable; // step of pair k = 1 .. M (the last is the end mark)
+};
+
+enum class ParameterState {
+    Valid,     // "Q" answers "OK"
+    Missing,   // "Q" answers "E03"
+    NeedReset, // "Q" answers "E06" until a write sequence has been closed
+};
+
+struct MonochromatorConfig {
+    // Identification ("?"): model text (its last four characters are the model
+    // number) and the dual-exit type (1 = motorised dual exit fitted).
+    std::string model = "CDX 0750";
+    int dualExitType = 0;
+    // Description ("L").
+    std::int32_t instrumentNumber = 1234;
+    int gratingCount = 3;
+    std::int32_t stepsPerTurn = 36000;
+    int gratingGroup = 0;
+    std::array<GratingData, 3> gratings{};
+    ParameterState parameters = ParameterState::Valid;
+    // Filter wheel ("F", "p"+g+"8", "f0"/"f1").
+    bool filterWheelPresent = false;
+    bool filterWheelOn = false;
+    int filterCount = 5;
+    std::int32_t firstFilterPos = 0;
+    std::int32_t filterStepsPerTurn = 3200;
+    std::vector<std::int32_t> filterPositions;
+    // Motorised dual exit ("d", "t", "c", "W").
+    bool dualExitEnabled = false;
+    int exitPort = 0;
+    bool autoExitSwitching = false;
+    std::int32_t mirrorAnchor = 350;
+    // Power-on record ("P"; the switch steps are per grating).
+    int powerOnMode = 0;
+    std::int32_t powerOnStep = 0;
+    // Drive.
+    int speed = 255;
+    int currentGrating = 1;
+    std::int32_t position = 0; // where the turret is, or is heading during a motion
+};
+
+// A consistent instrument with `gratings` gratings (1 .. 3) of 1200, 600 and
+// 300 lines/mm on a turret of 36000 steps, zero orders at 0, 12000 and 24000
+// (the sectors' centres), K = 1666.667, 3333.333, 6666.667 nm; each grating
+// selected at 500 nm, exit switching at 1000 nm, a five-filter table; standing
+// on grating 1 at 500 nm. Filter wheel and dual exit are off unless asked for.
+MonochromatorConfig standardMonochromator(int gratings = 3, bool filterWheel = false,
+                                          bool dualExit = false);
+
+// A misbehaviour for the commands that match: a line matches when the key is a
+// prefix of the line followed by CR ("T0" matches "T01" and "T02"; "E\r" only
+// "E"; "" every line, value lines included).
+struct Fault {
+    // The answer in place of the instrument's own; the command is then not
+    // carried out. "" gives no answer at all.
+    std::optional<std::string> reply;
+    std::string strayBefore;   // bytes that arrive just before the answer
+    std::size_t splitAt = 0;   // > 0: the answer arrives in two pieces ...
+    double splitGap = 0.0;     // ... the second this much later
+    double extraLatency = 0.0; // on top of the instrument's latency
+    // Motion commands: after this many reports the stream pauses reportGap
+    // seconds; a negative gap stops it for good, without the end mark (the
+    // turret stays where the last report left it).
+    int reportsBeforeGap = -1;
+    double reportGap = -1.0;
+    int times = 0; // 0: every matching command; n: the next n of them
+
+    static Fault answer(std::string text) {
+        return with([&](Fault& f) { f.reply = std::move(text); });
+    }
+    static Fault silence() { return answer(""); }
+    static Fault stray(std::string bytes) {
+        return with([&](Fault& f) { f.strayBefore = std::move(bytes); });
+    }
+    static Fault split(std::size_t at, double gap) {
+        return with([&](Fault& f) { f.splitAt = at, f.splitGap = gap; });
+    }
+    static Fault late(double seconds) {
+        return with([&](Fault& f) { f.extraLatency = seconds; });
+    }
+    static Fault reportsPause(int after, double gap) {
+        return with([&](Fault& f) { f.reportsBeforeGap = after, f.reportGap = gap; });
+    }
+    static Fault reportsStop(int after) { return reportsPause(after, -1.0); }
+    // Only for the next n matching commands.
+    Fault& count(int n) {
+        times = n;
+        return *this;
+    }
+
+  private:
+    template <class F> static Fault with(F set) {
+        Fault f;
+        set(f);
+        return f;
+    }
+};
+
+// The data-acquisition unit chained behind the monochromator: it gets the
+// lines the monochromator passes on ("a", "I", and the configuration sequence
+// opened by "A" + number outside a write sequence with its 14 further lines)
+// and answers on the monochromator's line.
+class ChainedUnit {
+  public:
+    virtual ~ChainedUnit() = default;
+    virtual void command(platform::comm::SimLine& line, const std::string& text) = 0;
+};
+
+class Monochromator final : public platform::comm::SimPeer {
+  public:
+    static constexpr double reportPeriod = 0.01;
+    static constexpr double mirrorTurnSeconds = 0.3;
+    static constexpr double homingSeconds = 0.2;
+    static int stepsPerSecond(int speed) { return 100 + 20 * speed; }
+    // When a motion of `steps` steps that starts at t ends (its last report).
+    static double motionSeconds(std::int64_t steps, int speed);
+
+    Monochromator();
+    explicit Monochromator(MonochromatorConfig config);
+
+    // The instrument as it stands (writes of the program change it; tests may too).
+    MonochromatorConfig& state() { return s_; }
+    const MonochromatorConfig& state() const { return s_; }
+
+    // Seconds between a command's CR and the first byte of its answer.
+    void setLatency(double seconds) { latency_ = seconds; }
+    double latency() const { return latency_; }
+    void addFault(std::string key, Fault fault);
+    void clearFaults() { faults_.clear(); }
+
+    void setChainedUnit(std::shared_ptr<ChainedUnit> unit) { unit_ = std::move(unit); }
+    // A unit that answers a line with a text at once (nothing: no answer).
+    void setChainedUnit(std::function<std::optional<std::string>(const std::string& line)> unit);
+
+    // What went over the wire.
+    struct Chunk {
+        double at; // when it arrives at the program
+        std::string bytes;
+    };
+    const std::string& wire() const { return wire_; }                // every byte written to us
+    const std::vector<std::string>& lines() const { return lines_; } // every line, without CR
+    const std::vector<Chunk>& sent() const { return sent_; }         // our bytes, as scheduled
+    std::string replies() const;                                     // ... joined
+    void clearTrace();
+    // A long-running instrument (the pty program) keeps no trace.
+    void setRecording(bool on) { recording_ = on; }
+
+    void opened(platform::comm::SimLine& line) override;
+    void received(platform::comm::SimLine& line, const std::string& bytes) override;
+
+  private:
+    class RecordingLine;
+    // The text to send after the latency (plus `delay`), or nothing when the
+    // command has scheduled its own bytes (motions, the chained unit).
+    struct Answer {
+        std::optional<std::string> text;
+        double delay = 0.0;
+    };
+    struct Motion {
+        std::int32_t start = 0;
+        std::vector<std::pair<double, std::int32_t>> reports; // arrival, signed steps
+        std::int32_t target = 0;
+        double begin = 0.0, end = 0.0;
+        bool homing = false;
+    };
+
+    void handleLine(platform::comm::SimLine& line, const std::string& text);
+    std::optional<Fault> takeFault(const std::string& text);
+    Answer execute(platform::comm::SimLine& line, const std::string& text, const Fault* f);
+    Answer command(platform::comm::SimLine& line, const std::string& text, const Fault* f);
+    void emitAt(platform::comm::SimLine& line, const std::string& bytes, double at);
+    void dropUnsent(double now);
+    void answer(platform::comm::SimLine& line, const std::string& text, const Fault* f,
+                double delay);
+    void stop(platform::comm::SimLine& line);
+    Answer move(platform::comm::SimLine& line, std::int32_t target, const Fault* f);
+    Answer home(platform::comm::SimLine& line, const Fault* f);
+    void expectValues(int count, std::function<bool(int index, std::int64_t v)> sink);
+    void forward(platform::comm::SimLine& line, const std::string& text);
+    GratingData* grating(const std::string& groupAndGrating, bool mustBePresent);
+    void switchExitAfter(std::int32_t position);
+
+    MonochromatorConfig s_;
+    double latency_ = 0.005;
+    std::vector<std::pair<std::string, Fault>> faults_;
+    std::shared_ptr<ChainedUnit> unit_;
+
+    enum class Sequence { None, Read, Write } seq_ = Sequence::None;
+    int valuesLeft_ = 0;
+    int valueIndex_ = 0;
+    std::function<bool(int, std::int64_t)> sink_;
+    int unitLinesLeft_ = 0;
+
+    std::string partial_;
+    std::optional<Motion> motion_;
+    double busyUntil_ = -1.0;
+    double lastAt_ = -1e300;
+
+    bool recording_ = true;
+    std::string wire_;
+    std::vector<std::string> lines_;
+    std::vector<Chunk> sent_;
+};
+
+// Serves a simulated instrument behind a pseudo-terminal on the real clock:
+// what the program writes to the slave side reaches the peer, and what the
+// peer sends is written to the master side when it is due.
+class PtyServer {
+  public:
+    // Throws std::runtime_error when no pseudo-terminal can be had.
+    explicit PtyServer(std::shared_ptr<platform::comm::SimPeer> peer,
+                       std::string settings = "9600,N,8,1");
+    ~PtyServer();
+    PtyServer(const PtyServer&) = delete;
+    PtyServer& operator=(const PtyServer&) = delete;
+
+    // The device path the program opens (/dev/pts/N).
+    const std::string& slavePath() const { return slavePath_; }
+    // Serve on this thread until stop(), or until `watchFd` (when not -1)
+    // reaches its end (the pty program watches its standard input).
+    void run(int watchFd = -1);
+    // Serve on a thread of its own; stop() (or the destructor) ends it.
+    void start();
+    void stop();
+
+  private:
+    class Line;
+    std::shared_ptr<platform::comm::SimPeer> peer_;
+    std::unique_ptr<Line> line_;
+    std::string slavePath_;
+    int master_ = -1;
+    int slave_ = -1;
+    int wake_[2] = {-1, -1};
+    struct Thread;
+    std::unique_ptr<Thread> thread_;
+};
+
+} // namespace sim

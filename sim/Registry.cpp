@@ -1,0 +1,30 @@
+#include "Registry.h"
+
+#include "AcquisitionUnit.h"
+#include "Monochromator.h"
+#include "platform/comm/Simulator.h"
+
+namespace sim {
+
+void registerAll() {
+    // A three-grating instrument with the filter wheel and the motorised dual
+    // exit, as a lab bench would have it.
+    platform::comm::registerSimulator("monochromator", [] {
+        auto m = std::make_shared<Monochromator>(standardMonochromator(3, true, true));
+        m->setLatency(0.02);
+        m->setChainedUnit(std::make_shared<AcquisitionUnit>());
+        return m;
+    });
+    platform::comm::registerSimulator("monochromator-basic", [] {
+        auto m = std::make_shared<Monochromator>(standardMonochromator(2));
+        m->setLatency(0.02);
+        return m;
+    });
+    platform::comm::registerSimulator("kovrin", [] {
+        auto u = std::make_shared<AcquisitionUnit>();
+        u->setLatency(0.02);
+        return u;
+    });
+}
+
+} // namespace sim

@@ -1,0 +1,202 @@
+// Forms: loading on first touch, unloading, deferred deletion, modal waits that
+// keep serving events, menus.
+#include "platform/forms/Forms.h"
+#include "platform/runtime/EventLoop.h"
+#include "platform/runtime/RunAfter.h"
+#include "platform/runtime/TimerControl.h"
+#include "tests/support/Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace platform::forms;
+
+namespace {
+
+std::vector<std::string> journal;
+
+struct FrmProbe : Form {
+    static inline int built = 0;
+    static inline int destroyed = 0;
+    static inline int cancelUnload = 0;
+    CommandButton Command1{*this, "Command1"};
+
+    FrmProbe() : Form("FrmProbe") {
+        ++built;
+        LoadHandler = [] { journal.push_back("Load"); };
+        QueryUnloadHandler = [](int& cancel) {
+            journal.push_back("QueryUnload");
+            cancel = cancelUnload;
+        };
+        UnloadHandler = [] { journal.push_back("Unload"); };
+    }
+    ~FrmProbe() override { ++destroyed; }
+};
+
+class FormsForm : public testing_support::PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        journal.clear();
+        FrmProbe::built = FrmProbe::destroyed = FrmProbe::cancelUnload = 0;
+    }
+};
+
+} // namespace
+
+TEST_F(FormsForm, FormRefLoadsOnFirstTouchAndUnloadsThroughItsHandlers) {
+    FormRef<FrmProbe> probe;
+    EXPECT_FALSE(probe.loaded());
+    EXPECT_NE(std::find(Forms().begin(), Forms().end(), &probe), Forms().end());
+
+    probe().Command1.setValue(true);
+    probe->Show();
+    EXPECT_TRUE(probe.loaded());
+    EXPECT_EQ(FrmProbe::built, 1);
+    EXPECT_EQ(journal, std::vector<std::string>{"Load"});
+
+    FrmProbe::cancelUnload = 1;
+    probe.unload();
+    EXPECT_TRUE(probe.loaded());
+    EXPECT_TRUE(probe->Visible());
+
+    FrmProbe::cancelUnload = 0;
+    FrmProbe* old = probe.get();
+    probe.unload();
+    EXPECT_FALSE(probe.loaded());
+    EXPECT_EQ(journal, (std::vector<std::string>{"Load", "QueryUnload", "QueryUnload", "Unload"}));
+    // Hidden at once, deleted only where no handler of it can be running.
+    EXPECT_FALSE(old->Visible());
+    EXPECT_EQ(FrmProbe::destroyed, 0);
+    CollectUnloadedForms();
+    EXPECT_EQ(FrmProbe::destroyed, 1);
+
+    // Touching it again loads a new one.
+    probe();
+    EXPECT_EQ(FrmProbe::built, 2);
+    EXPECT_EQ(journal.back(), "Load");
+    probe.unload();
+    CollectUnloadedForms();
+    EXPECT_EQ(FrmProbe::destroyed, 2);
+}
+
+TEST_F(FormsForm, UnloadFromItsOwnButtonOutlivesTheHandler) {
+    FormRef<FrmProbe> probe;
+    bool ranToTheEnd = false;
+    probe().Command1.Click = [&] {
+        probe.unload();
+        // The form is still there for the rest of its handler.
+        ranToTheEnd = FrmProbe::destroyed == 0;
+    };
+    probe->Show();
+    probe->Command1.click();
+    EXPECT_TRUE(ranToTheEnd);
+    EXPECT_FALSE(probe.loaded());
+    CollectUnloadedForms();
+    EXPECT_EQ(FrmProbe::destroyed, 1);
+}
+
+TEST_F(FormsForm, ModalShowServesEventsUntilTheFormHides) {
+    Form dialog{"FrmDialog"};
+    platform::TimerControl ticker;
+    int ticks = 0;
+    ticker.onTimer = [&] { ++ticks; };
+    ticker.setInterval(100);
+    ticker.setEnabled(true);
+    const double start = now();
+    platform::RunAfter(2.0, [&] { dialog.Hide(); });
+    dialog.Show(1);
+    EXPECT_FALSE(dialog.Visible());
+    EXPECT_GE(now() - start, 2.0);
+    EXPECT_GE(ticks, 19);
+
+    // A quit request also ends the wait.
+    platform::RunAfter(1.0, [] { platform::EventLoop::instance().requestQuit(); });
+    dialog.Show(1);
+    EXPECT_TRUE(platform::EventLoop::instance().quitRequested());
+}
+
+TEST_F(FormsForm, WindowGeometryIsInTwips) {
+    Form form{"FrmGeometry"};
+    form.Move(1500, 750, 6000, 4500);
+    EXPECT_EQ(form.Left(), 1500);
+    EXPECT_EQ(form.Top(), 750);
+    EXPECT_EQ(form.Width(), 6000);
+    EXPECT_EQ(form.Height(), 4500);
+    form.setBorderStyle(BorderStyle::FixedDialog);
+    form.setControlBox(false);
+    EXPECT_EQ(form.Width(), 6000);
+    EXPECT_FALSE(form.ControlBox());
+    // Centred on the screen when first shown, unless the program placed it.
+    Form centred{"FrmCentred"};
+    centred.setStartUpPosition(2);
+    centred.setWidth(3000);
+    centred.setHeight(1500);
+    centred.Show();
+    EXPECT_NEAR(centred.Left(), (ScreenWidth() - 3000) / 2, TwipsPerPixel);
+    EXPECT_NEAR(centred.Top(), (ScreenHeight() - 1500) / 2, TwipsPerPixel);
+    Form placed{"FrmPlaced"};
+    placed.setStartUpPosition(2);
+    placed.Move(300, 450, 3000, 1500);
+    placed.Show();
+    EXPECT_EQ(placed.Left(), 300);
+    EXPECT_EQ(placed.Top(), 450);
+
+    EXPECT_GT(ScreenWidth(), 0);
+    EXPECT_EQ(ScreenWidth() % TwipsPerPixel, 0);
+    EXPECT_GT(ScreenHeight(), 0);
+}
+
+TEST_F(FormsForm, MenuItemsClickOnlyWhenReachable) {
+    Form form{"FrmMenus"};
+    Menu file{form, "MnuFile"};
+    Menu open{file, "MnuFileOpen"};
+    Menu bar{file, "MnuBar"};
+    Menu sub{file, "MnuSub"};
+    Menu deep{sub, "MnuDeep"};
+    bar.setCaption("-");
+    open.setCaption("&Open");
+    std::vector<std::string> clicks;
+    open.Click = [&] { clicks.push_back("open"); };
+    deep.Click = [&] { clicks.push_back("deep"); };
+
+    open.click();
+    deep.click();
+    open.setEnabled(false);
+    open.click();
+    sub.setEnabled(false);
+    deep.click();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"open", "deep"}));
+    EXPECT_FALSE(open.Enabled());
+    EXPECT_TRUE(deep.Enabled());
+    EXPECT_EQ(bar.Caption(), "-");
+
+    // A check mark is the program's to set: clicking never toggles it.
+    open.setEnabled(true);
+    open.setChecked(true);
+    open.click();
+    EXPECT_TRUE(open.Checked());
+    open.setChecked(false);
+    open.click();
+    EXPECT_FALSE(open.Checked());
+
+    // Neither a hidden item nor one on a disabled window can be chosen.
+    clicks.clear();
+    open.setVisible(false);
+    open.click();
+    open.setVisible(true);
+    form.setEnabled(false);
+    open.click();
+    form.setEnabled(true);
+    open.click();
+    EXPECT_EQ(clicks, std::vector<std::string>{"open"});
+
+    // A popup menu does not hold up the caller.
+    file.setVisible(false);
+    file.popup();
+    EXPECT_FALSE(file.Visible());
+    EXPECT_NE(file.qtMenu(), nullptr);
+}

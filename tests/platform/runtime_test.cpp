@@ -1,0 +1,140 @@
+// The runtime's conversions, clock, event loop and timers.
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/EventLoop.h"
+#include "platform/runtime/RunAfter.h"
+#include "platform/runtime/TimerControl.h"
+#include "platform/runtime/Vb.h"
+#include "platform/runtime/VbError.h"
+#include "tests/support/Fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Vb, ValTakesTheLeadingNumber) {
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12345\rOK\r", 12345}, {"  -3.5abc", -3.5}, {"1 2 3", 123}, {"abc", 0}, {"", 0},
+        {".5", 0.5},           {"2E3x", 2000},     {"1e", 1},       {"-", 0}, {"E05\r", 0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
+}
+
+TEST(Vb, WholeNumberConversionsRoundHalvesToEven) {
+    EXPECT_EQ(CInt(2.5), 2);
+    EXPECT_EQ(CInt(3.5), 4);
+    EXPECT_EQ(CInt(-2.5), -2);
+    EXPECT_EQ(CLng(1000.5), 1000);
+    EXPECT_EQ(CByte(254.5), 254);
+    EXPECT_EQ(CInt(std::string_view("3.4")), 3);
+    EXPECT_THROW(CInt(32768.0), VbError);
+    EXPECT_THROW(CByte(-1.0), VbError);
+    try {
+        CLng(std::string_view("12abc"));
+        FAIL();
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.Number(), vberr::TypeMismatch);
+    }
+}
+
+TEST(Vb, FormatRoundsDecimalHalvesAwayFromZero) {
+    struct Case {
+        double v;
+        const char* pattern;
+        const char* out;
+    } cases[] = {
+        {546.065, "0.00", "546.07"}, {1.005, "0.00", "1.01"},    {-833.335, "0.00", "-833.34"},
+        {0.5, "#.00", ".50"},        {0, "0.00", "0.00"},        {1234, "0000000", "0001234"},
+        {9.999, "0.00", "10.00"},    {-0.001, "0.00", "0.00"},   {2.5, "0", "3"},
+        {12345678, "0000000", "12345678"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Format(c.v, c.pattern), c.out) << c.v << " " << c.pattern;
+}
+
+TEST(Vb, ShortestDecimalForms) {
+    EXPECT_EQ(StrSingle(1666.667f), "1666.667");
+    EXPECT_EQ(StrSingle(1.2f), "1.2");
+    EXPECT_EQ(StrSingle(400.0f), "400");
+    EXPECT_EQ(StrDouble(0.1 + 0.2), "0.3");
+    EXPECT_EQ(StrDouble(-12.5), "-12.5");
+}
+
+class RuntimeTest : public testing_support::PlatformTest {};
+
+TEST_F(RuntimeTest, VirtualClockJumpsToTheNextTimerTick) {
+    TimerControl t;
+    int ticks = 0;
+    t.onTimer = [&] { ++ticks; };
+    t.setInterval(1000);
+    t.setEnabled(true);
+    const double start = now();
+    const auto passesBefore = EventLoop::instance().passes();
+    ASSERT_TRUE(pumpUntil([&] { return ticks == 3; }, 10));
+    EXPECT_NEAR(now() - start, 3.0, 0.02);
+    // With nothing else pending the clock crawls in idle quanta of 10 ms.
+    EXPECT_LE(EventLoop::instance().passes() - passesBefore, 310u);
+    t.setEnabled(false);
+    pump(2.5);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(RuntimeTest, AWaitsTimeOutIsReachedInOneJump) {
+    const auto passesBefore = EventLoop::instance().passes();
+    Stopwatch w;
+    while (!w.passed(1000)) DoEvents();
+    EXPECT_LT(EventLoop::instance().passes() - passesBefore, 5u);
+    EXPECT_GT(now(), 1000.0);
+    EXPECT_LT(now(), 1000.01);
+}
+
+TEST_F(RuntimeTest, TimerIsNotReenteredByItsOwnTicks) {
+    TimerControl t;
+    int depth = 0, maxDepth = 0, ticks = 0;
+    t.onTimer = [&] {
+        ++ticks;
+        maxDepth = std::max(maxDepth, ++depth);
+        if (ticks == 1) pump(0.5); // a handler that yields for five intervals
+        --depth;
+    };
+    t.setInterval(100);
+    t.setEnabled(true);
+    pump(1.0);
+    EXPECT_EQ(maxDepth, 1);
+    EXPECT_GE(ticks, 2);
+}
+
+TEST_F(RuntimeTest, RunAfterRunsOnceAtItsTime) {
+    double ranAt = -1;
+    int runs = 0;
+    RunAfter(0.25, [&] {
+        ranAt = now();
+        ++runs;
+    });
+    pump(1.0);
+    EXPECT_EQ(runs, 1);
+    EXPECT_NEAR(ranAt, 0.25, 0.011);
+}
+
+TEST(Stopwatch, EndsAcrossMidnightByElapsedTime) {
+    auto vc = std::make_shared<VirtualClock>(86400.0 - 0.5); // half a second before midnight
+    auto old = setClock(vc);
+    Stopwatch w;
+    vc->advance(1.0); // time of day is now 0.5
+    EXPECT_FALSE(w.passed(2.0));
+    vc->advance(1.2);
+    EXPECT_TRUE(w.passed(2.0));
+    setClock(old);
+}
+
+TEST(Stopwatch, ComparesInSinglePrecisionWithinTheDay) {
+    auto vc = std::make_shared<VirtualClock>(80000.0);
+    auto old = setClock(vc);
+    Stopwatch w;
+    vc->advance(2.0);
+    EXPECT_FALSE(w.passed(2.0)); // equal is not later
+    vc->advance(0.01);
+    EXPECT_TRUE(w.passed(2.0));
+    setClock(old);
+}
