@@ -1,6 +1,7 @@
 // The Qt application, the event loop's toolkit pump, the main loop, and the
 // font names the windows ask for.
 #include "Forms.h"
+#include "QtSupport.h"
 
 #include "platform/runtime/EventLoop.h"
 
@@ -127,6 +128,7 @@ AppHolder& holder() {
 }
 
 void pumpToolkit() {
+    detail::flushPendingTexts();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -8,6 +8,7 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/VbError.h"
 
+#include <optional>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -195,8 +196,12 @@ std::string Label::Caption() const {
 void Label::setCaption(const std::string& text) {
     auto* l = static_cast<QLabel*>(widget());
     if (!l) return;
-    l->setText(qs(text));
-    if (l->property("vbAutoSize").toBool()) {
+    const QString t = qs(text);
+    // The motion display sets its caption for every report: an unchanged
+    // text costs nothing.
+    if (t == l->text()) return;
+    l->setText(t);
+    if (autoSize_) {
         if (l->wordWrap())
             l->resize(l->width(), l->heightForWidth(l->width()));
         else
@@ -212,9 +217,12 @@ void Label::setAlignment(int a) {
 }
 
 void Label::setAutoSize(bool on) {
-    if (auto* l = widget()) {
-        l->setProperty("vbAutoSize", on);
-        if (on) setCaption(Caption());
+    autoSize_ = on;
+    if (auto* l = static_cast<QLabel*>(widget()); l && on) {
+        if (l->wordWrap())
+            l->resize(l->width(), l->heightForWidth(l->width()));
+        else
+            l->adjustSize();
     }
 }
 
@@ -285,9 +293,34 @@ void CommandButton::setValue(bool v) {
 // ---------------------------------------------------------------------------
 // TextBox
 
+// Text set in code reaches the line edit when the toolkit next runs: laying
+// out the text is the costly part of setText, and a display that code updates
+// for every motion report would otherwise spend most of its time there. The
+// box itself always answers with the latest text.
 struct TextBox::Impl {
     QLineEdit* edit = nullptr;
+    std::optional<QString> pending;
+    ~Impl() { std::erase(pendingTexts(), this); }
+    void flush() {
+        if (!pending) return;
+        const QSignalBlocker block(edit);
+        edit->setText(*pending);
+        pending.reset();
+        std::erase(pendingTexts(), this);
+    }
+    QString text() const { return pending ? *pending : edit->text(); }
+    static std::vector<Impl*>& pendingTexts() {
+        static std::vector<Impl*> v;
+        return v;
+    }
 };
+
+namespace detail {
+void flushPendingTexts() {
+    auto list = TextBox::Impl::pendingTexts();
+    for (auto* t : list) t->flush();
+}
+} // namespace detail
 
 TextBox::TextBox(Container& parent, std::string name, int index)
     : Control(&parent, std::move(name), index), impl_(std::make_unique<Impl>()) {
@@ -308,16 +341,15 @@ TextBox::TextBox(Container& parent, std::string name, int index)
 TextBox::~TextBox() = default;
 
 std::string TextBox::Text() const {
-    return ss(impl_->edit->text());
+    return ss(impl_->text());
 }
 
 void TextBox::setText(const std::string& text) {
-    const QString t = qs(text);
-    if (t == impl_->edit->text()) return;
-    {
-        const QSignalBlocker block(impl_->edit);
-        impl_->edit->setText(t);
-    }
+    QString t = qs(text);
+    if (t.size() > impl_->edit->maxLength()) t.truncate(impl_->edit->maxLength());
+    if (t == impl_->text()) return;
+    if (!impl_->pending) Impl::pendingTexts().push_back(impl_.get());
+    impl_->pending = std::move(t);
     if (Change) Change();
 }
 
@@ -328,6 +360,7 @@ void TextBox::setLocked(bool on) {
     impl_->edit->setReadOnly(on);
 }
 void TextBox::setMaxLength(int n) {
+    impl_->flush();
     impl_->edit->setMaxLength(n > 0 ? n : 32767);
 }
 
@@ -360,9 +393,11 @@ void typeInto(QLineEdit* e, const std::string& text, bool replace) {
 } // namespace
 
 void TextBox::type(const std::string& text) {
+    impl_->flush();
     typeInto(impl_->edit, text, false);
 }
 void TextBox::userReplace(const std::string& text) {
+    impl_->flush();
     typeInto(impl_->edit, text, true);
 }
 

@@ -114,6 +114,9 @@ public:
     void setAutoSize(bool on);
     void setWordWrap(bool on);
     std::function<void()> Click;
+
+private:
+    bool autoSize_ = false;
 };
 
 class CommandButton final : public Control {
@@ -163,8 +166,9 @@ public:
     // A user replacing the whole text (select all, type).
     void userReplace(const std::string& text);
 
-private:
     struct Impl;
+
+private:
     std::unique_ptr<Impl> impl_;
 };
 

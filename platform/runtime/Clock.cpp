@@ -16,11 +16,19 @@ double RealClock::secondsOfDay() const {
     using namespace std::chrono;
     auto now = system_clock::now();
     std::time_t t = system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
+    // The local time of day changes its whole seconds once a second; asking
+    // the time zone rules only then keeps Timer() cheap for the waits.
+    thread_local std::time_t cachedSecond = -1;
+    thread_local double cachedBase = 0;
+    if (t != cachedSecond) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        cachedBase = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+        cachedSecond = t;
+    }
     double frac = duration<double>(now.time_since_epoch()).count();
     frac -= std::floor(frac);
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac;
+    return cachedBase + frac;
 }
 
 void RealClock::sleepFor(double seconds) {

@@ -2,7 +2,10 @@
 
 #include "VbError.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -96,49 +99,70 @@ std::int16_t CInt(std::string_view text) { return CInt(number(text)); }
 std::int32_t CLng(std::string_view text) { return CLng(number(text)); }
 
 namespace {
-// Round the decimal digits of |v| (taken at 15 significant digits, as VB sees a
-// Double) to `decimals` places, halves away from zero. Returns integer and
-// fraction digit strings.
-void decimalRound(double v, int decimals, std::string& intPart, std::string& fracPart) {
+// Formats |v| rounded to `decimals` places, halves away from zero, on the
+// decimal value of v taken at 15 significant digits (as VB sees a Double).
+// Writes the digits without sign and returns the length of the integer part.
+// Everything stays in fixed buffers: this runs for every motion report.
+struct Rounded {
+    char digits[400];
+    int length = 0;    // number of digits
+    int intDigits = 0; // of which before the point
+};
+
+void decimalRound(double v, int decimals, Rounded& r) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
     // buf: d.dddddddddddddde[+-]xx
-    std::string mant;
-    mant.push_back(buf[0]);
-    const char* p = buf + 2;
-    while (*p && *p != 'e') mant.push_back(*p++);
-    int exp10 = std::atoi(p + 1);
-    // digits of mant represent d.ddd * 10^exp10; point after (exp10+1) digits
+    const char* e = std::find(buf, res.ptr, 'e');
+    int exp10 = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), res.ptr, exp10);
+    char mant[20];
+    int m = 0;
+    for (const char* p = buf; p < e; ++p)
+        if (*p != '.') mant[m++] = *p;
+    // The value is 0.mant * 10^(exp10 + 1).
     int pointPos = exp10 + 1;
-    std::string digits = mant;
-    if (pointPos <= 0) {
-        digits = std::string(static_cast<std::size_t>(-pointPos), '0') + digits;
-        pointPos = 0;
+    decimals = std::clamp(decimals, 0, 30);
+    pointPos = std::clamp(pointPos, -340, 340);
+    // digits = leading zeros (when the point lies before mant) + mant + zeros.
+    int lead = pointPos < 0 ? -pointPos : 0;
+    int intDigits = pointPos < 0 ? 0 : pointPos;
+    int need = intDigits + decimals; // digits kept
+    int total = std::max(lead + m, need + 1);
+    if (total > static_cast<int>(sizeof r.digits) - 2) {
+        // Beyond what a Double shows anyway: no decimals at all.
+        decimals = 0;
+        need = intDigits;
+        total = std::min<int>(std::max(lead + m, need + 1), static_cast<int>(sizeof r.digits) - 2);
     }
-    while (static_cast<int>(digits.size()) < pointPos + decimals + 1) digits.push_back('0');
-    int keep = pointPos + decimals;
-    bool up = digits[static_cast<std::size_t>(keep)] >= '5';
-    digits.resize(static_cast<std::size_t>(keep));
+    char* d = r.digits + 1; // room for a carry
+    for (int i = 0; i < total; ++i) {
+        int j = i - lead;
+        d[i] = j >= 0 && j < m ? mant[j] : '0';
+    }
+    bool up = d[need] >= '5';
+    int i = need - 1;
+    while (up && i >= 0) {
+        if (d[i] == '9') {
+            d[i] = '0';
+            --i;
+        } else {
+            ++d[i];
+            up = false;
+        }
+    }
+    char* first = d;
     if (up) {
-        int i = keep - 1;
-        while (i >= 0) {
-            if (digits[static_cast<std::size_t>(i)] == '9') {
-                digits[static_cast<std::size_t>(i)] = '0';
-                --i;
-            } else {
-                ++digits[static_cast<std::size_t>(i)];
-                break;
-            }
-        }
-        if (i < 0) {
-            digits.insert(digits.begin(), '1');
-            ++pointPos;
-        }
+        *--first = '1';
+        ++intDigits;
+        ++need;
     }
-    intPart = digits.substr(0, static_cast<std::size_t>(pointPos));
-    fracPart = digits.substr(static_cast<std::size_t>(pointPos));
-    std::size_t nz = intPart.find_first_not_of('0');
-    intPart = nz == std::string::npos ? std::string() : intPart.substr(nz);
+    // Drop leading zeros of the integer part.
+    int skip = 0;
+    while (skip < intDigits && first[skip] == '0') ++skip;
+    std::memmove(r.digits, first + skip, static_cast<std::size_t>(need - skip));
+    r.length = need - skip;
+    r.intDigits = intDigits - skip;
 }
 } // namespace
 
@@ -149,15 +173,22 @@ std::string Format(double v, std::string_view pattern) {
     int minInt = 0;
     for (char ch : ip)
         if (ch == '0') ++minInt;
-    std::string intPart, fracPart;
-    decimalRound(v, decimals, intPart, fracPart);
-    while (static_cast<int>(intPart.size()) < minInt) intPart.insert(intPart.begin(), '0');
-    bool zero = intPart.find_first_not_of('0') == std::string::npos &&
-                fracPart.find_first_not_of('0') == std::string::npos;
-    std::string out = (v < 0 && !zero) ? "-" : "";
-    out += intPart;
-    if (decimals > 0) out += "." + fracPart;
-    return out;
+    if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity");
+    Rounded r;
+    decimalRound(v, decimals, r);
+    bool zero = true;
+    for (int i = 0; i < r.length; ++i)
+        if (r.digits[i] != '0') zero = false;
+    char out[512];
+    int n = 0;
+    if (v < 0 && !zero) out[n++] = '-';
+    for (int i = r.intDigits; i < minInt && n < 100; ++i) out[n++] = '0';
+    for (int i = 0; i < r.intDigits; ++i) out[n++] = r.digits[i];
+    if (decimals > 0) {
+        out[n++] = '.';
+        for (int i = r.intDigits; i < r.length; ++i) out[n++] = r.digits[i];
+    }
+    return std::string(out, static_cast<std::size_t>(n));
 }
 
 namespace {
@@ -188,6 +219,11 @@ std::string StrSingle(float v) { return shortest(static_cast<double>(v), 7); }
 std::string StrDouble(double v) { return shortest(v, 15); }
 std::string Str(long long v) { return std::to_string(v); }
 
-double Round2(double v) { return Val(Format(v, "0.00")); }
+double Round2(double v) {
+    const std::string t = Format(v, "0.00");
+    double out = 0;
+    std::from_chars(t.data(), t.data() + t.size(), out);
+    return out;
+}
 
 } // namespace platform

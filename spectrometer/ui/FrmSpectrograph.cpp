@@ -14,6 +14,7 @@ FrmSpectrograph::FrmSpectrograph() : Form("FrmSpectrograph") {
     TChart1.AddSeries(platform::chart::scLine);
     layout();
     layoutInstrument();
+    layoutInstrumentHeadings();
     layoutFilterWheel();
     layoutExitMirror();
     layoutAcquisition();
