@@ -19,6 +19,11 @@ ModuleFunction& Module() {
 
 void ResetModule() { Module() = ModuleFunction{}; }
 
+void ShowDemoMessage() {
+    platform::MsgBox(Lang("Demo模式下没有此功能！", "Can't use this function in demo mode."), platform::vbOKOnly,
+                     std::string());
+}
+
 bool CheckDataRange(const std::string& MinText, const std::string& MaxText,
                     const std::string& ValueText, int DataType) {
     if (DataType < 1 || DataType > 5) return false;

@@ -35,6 +35,9 @@ inline const std::string& Lang(const std::string& chinese, const std::string& en
     return Module().IntLanguageMode == 1 ? english : chinese;
 }
 
+// The box every instrument command shows in demo mode.
+void ShowDemoMessage();
+
 // True when the value may be used; otherwise shows "The data is not correct.
 // Please confirm." (the same text in both languages). DataType 1 Byte,
 // 2 Integer, 3 Long, 4 Single, 5 Double; any other type gives false silently.

@@ -21,10 +21,7 @@ using platform::vbOKOnly;
 namespace {
 const std::string OkCr = std::string("OK") + CR;
 
-void demoBox() {
-    MsgBox(Lang("Demo模式下没有此功能！", "Can't use this function in demo mode."), vbOKOnly,
-           std::string());
-}
+void demoBox() { ShowDemoMessage(); }
 
 // A box with the program's title.
 void programBox(const std::string& chinese, const std::string& english) {

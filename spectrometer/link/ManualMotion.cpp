@@ -21,7 +21,7 @@ constexpr double Sin58 = 0.848048096156426;
 
 bool demoRefused() {
     if (Module().BlnSpecConnected) return false;
-    MsgBox(Lang("Demo模式下没有此功能！", "Can't use this function in demo mode."), vbOKOnly, std::string());
+    ShowDemoMessage();
     return true;
 }
 
@@ -148,39 +148,10 @@ double moveLimit(const std::array<float, 4>& K, int g) {
 }
 } // namespace
 
-void FrmSpectrograph::CmdMax_Click() {
-    if (!isNumber(CboDistance.Text())) {
-        CboDistance.SetFocus();
-        notANumber();
-        return;
-    }
-    if (demoRefused() || Busy()) return;
-    try {
-        BlnBusy = true;
-        QueryCurrentGrating();
-        const double d = platform::Val(CboDistance.Text());
-        if (d < 0) {
-            MsgBox(Lang("输入增量必须为正数！", "Please enter a positive number."), vbInformation, std::string());
-        } else {
-            EnableTrueOrFalse(false);
-            BlnBusy = true;
-            const double base = static_cast<float>(DblCurrentWaveL);
-            DblTargetWaveL = base + d <= 0 ? 0 : base + d;
-            const int g = IntCurrentGrating;
-            if (DblTargetWaveL >= moveLimit(SngEmendation, g)) {
-                rangeOfIncrement(g);
-            } else {
-                LngTargetPos = WaveLenghToPos(g, DblTargetWaveL);
-                MoveStep(LngTargetPos);
-            }
-        }
-    } catch (const std::exception&) {
-    }
-    EnableTrueOrFalse(true);
-    BlnBusy = false;
-}
+void FrmSpectrograph::CmdMax_Click() { IncrementMove(true); }
+void FrmSpectrograph::CmdMin_Click() { IncrementMove(false); }
 
-void FrmSpectrograph::CmdMin_Click() {
+void FrmSpectrograph::IncrementMove(bool up) {
     if (!isNumber(CboDistance.Text())) {
         CboDistance.SetFocus();
         notANumber();
@@ -198,7 +169,14 @@ void FrmSpectrograph::CmdMin_Click() {
             BlnBusy = true;
             const double base = static_cast<float>(DblCurrentWaveL);
             const int g = IntCurrentGrating;
-            if (base - d < 0) {
+            bool move = false;
+            if (up) {
+                DblTargetWaveL = base + d <= 0 ? 0 : base + d;
+                if (DblTargetWaveL >= moveLimit(SngEmendation, g))
+                    rangeOfIncrement(g);
+                else
+                    move = true;
+            } else if (base - d < 0) {
                 belowZero();
             } else if (g < 1 || g > 3) {
                 // Without a known grating there is no step to go to; step 0
@@ -206,6 +184,9 @@ void FrmSpectrograph::CmdMin_Click() {
                 rangeOfIncrement(g);
             } else {
                 DblTargetWaveL = base - d;
+                move = true;
+            }
+            if (move) {
                 LngTargetPos = WaveLenghToPos(g, DblTargetWaveL);
                 MoveStep(LngTargetPos);
             }

@@ -103,8 +103,7 @@ void FrmSpectrograph::ChangeRunSpeed(int speed) {
 
 void FrmSpectrograph::CmdStopTop_Click() {
     if (!Module().BlnSpecConnected) {
-        platform::MsgBox(Lang("Demo模式下没有此功能！", "Can't use this function in demo mode."), platform::vbOKOnly,
-                         std::string());
+        ShowDemoMessage();
         return;
     }
     if (BlnCanntStopRun) return;
