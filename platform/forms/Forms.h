@@ -401,7 +401,11 @@ public:
     F& operator()() {
         if (!form_) {
             form_ = std::make_unique<F>();
-            if (form_->LoadHandler) form_->LoadHandler();
+            // A form unloaded by its own load handler lives on, unloaded,
+            // until the deferred deletion: the caller still gets it.
+            F* f = form_.get();
+            if (f->LoadHandler) f->LoadHandler();
+            return *f;
         }
         return *form_;
     }

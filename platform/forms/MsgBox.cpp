@@ -141,6 +141,15 @@ std::string& appTitle() {
 
 int MsgBox(const std::string& prompt, int buttons, std::optional<std::string> title) {
     MsgBoxRecord r{prompt, buttons, std::move(title)};
+    // While the program closes, the procedures still unwinding below the
+    // closed window show nothing: there is nobody left to answer.
+    if (EventLoop::instance().quitRequested()) {
+        const int set = buttons & 0x7;
+        return set == vbOKCancel || set == vbYesNoCancel || set == vbRetryCancel ? vbCancel
+               : set == vbYesNo                                                   ? vbNo
+               : set == vbAbortRetryIgnore                                        ? vbAbort
+                                                                                  : vbOK;
+    }
     // Held for the call: a handler run under the box may install another.
     std::shared_ptr<MsgBoxService> s = installed();
     if (!s) {

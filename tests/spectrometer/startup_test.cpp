@@ -205,3 +205,19 @@ TEST_F(Startup, ClosingTheWindowDuringALongWaitEndsTheProgramCleanly) {
     // Nothing is saved at shut-down.
     EXPECT_EQ(readFile("System.ini").find("[SystemSet]"), std::string::npos);
 }
+
+// Closing while the connect still waits: the procedures below the closed
+// window unwind without touching it for good and without boxes nobody could
+// answer (here the connect's failure box after the unanswered "L").
+TEST_F(Startup, ClosingDuringTheConnectShowsNoBoxAndEnds) {
+    auto mono = attachMonochromator();
+    sim::Fault silent;
+    silent.reply = "";
+    mono->addFault("L", silent);
+    platform::RunAfter(0.3, [] { MainWindow().unload(); });
+    auto& w = start();
+    (void)w;
+    EXPECT_TRUE(platform::EventLoop::instance().quitRequested());
+    EXPECT_FALSE(MainWindow().loaded());
+    EXPECT_TRUE(boxes_->shown.empty());
+}
