@@ -1,11 +1,180 @@
 #include "ControlLoader.h"
 
+#include "../profile/Profile.h"
+#include "../runtime/AppPath.h"
+#include "../runtime/VbError.h"
+#include "ControlAbi.h"
+#include "platform/forms/Forms.h"
+
+#include <QWidget>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <map>
+
 namespace platform::activex {
 
-// Control libraries arrive with the plug-in controls; until one is registered
-// every site stays empty.
-std::unique_ptr<LoadedControl> createControl(forms::Container&, const std::string&) { return nullptr; }
+namespace fs = std::filesystem;
 
-bool registerControlLibrary(const std::string&) { return false; }
+namespace {
+
+std::string registryFile() { return joinPath(AppPath(), "Controls.reg"); }
+
+// Libraries stay loaded for the life of the program: a control's widgets and
+// code may outlive any one site.
+const McLibrary* openLibrary(const std::string& path) {
+    static std::map<std::string, void*> handles;
+    void*& h = handles[path];
+    if (!h) h = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) return nullptr;
+    auto entry = reinterpret_cast<McEntryPoint>(::dlsym(h, MC_ENTRY_POINT));
+    if (!entry) return nullptr;
+    const McLibrary* lib = entry();
+    if (!lib || lib->abiVersion != MC_ABI_VERSION || lib->classCount < 0 || !lib->classes) return nullptr;
+    return lib;
+}
+
+std::string classIdOf(const std::string& idOrProgId) {
+    if (!idOrProgId.empty() && idOrProgId.front() == '{') return idOrProgId;
+    return profile::GetPrivateProfileString("ProgID", idOrProgId, "", registryFile(), 1024);
+}
+
+class Adapter final : public Dispatch {
+public:
+    Adapter(const McClass* cls, void* instance) : cls_(cls), instance_(instance) {}
+    Variant invoke(std::int32_t dispid, InvokeKind kind, std::vector<Variant>& args) override;
+    const McClass* cls_;
+    void* instance_;
+};
+
+Variant Adapter::invoke(std::int32_t dispid, InvokeKind kind, std::vector<Variant>& args) {
+    // The host's strings live here for the call.
+    std::vector<std::string> texts(args.size());
+    std::vector<McVariant> mc(args.size());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        McVariant& m = mc[i];
+        const Variant& a = args[i];
+        m = McVariant{};
+        switch (a.type()) {
+        case Variant::Type::Empty: m.type = McEmpty; break;
+        case Variant::Type::Boolean: m.type = McBoolean; m.integer = a.toBool() ? 1 : 0; break;
+        case Variant::Type::Integer: m.type = McInteger; m.integer = a.toInt(); break;
+        case Variant::Type::Long: m.type = McLong; m.integer = a.toLong(); break;
+        case Variant::Type::Single: m.type = McSingle; m.real = a.toDouble(); break;
+        case Variant::Type::Double: m.type = McDouble; m.real = a.toDouble(); break;
+        case Variant::Type::String:
+            texts[i] = a.toString();
+            m.type = McString;
+            m.text = texts[i].c_str();
+            m.length = texts[i].size();
+            break;
+        }
+    }
+    const std::vector<McVariant> sent = mc;
+    McVariant result{};
+    const std::int32_t err =
+        cls_->invoke(instance_, dispid, static_cast<std::int32_t>(kind), mc.data(), static_cast<std::int32_t>(mc.size()), &result);
+    auto take = [](McVariant& m) {
+        Variant v;
+        switch (m.type) {
+        case McBoolean: v = Variant(m.integer != 0); break;
+        case McInteger: v = Variant(static_cast<std::int16_t>(m.integer)); break;
+        case McLong: v = Variant(static_cast<std::int32_t>(m.integer)); break;
+        case McSingle: v = Variant(static_cast<float>(m.real)); break;
+        case McDouble: v = Variant(m.real); break;
+        case McString:
+            v = Variant(std::string(m.text ? m.text : "", m.text ? m.length : 0));
+            std::free(const_cast<char*>(m.text));
+            break;
+        default: break;
+        }
+        return v;
+    };
+    // Arguments the member replaced are the library's now: take and free them.
+    for (std::size_t i = 0; i < mc.size(); ++i)
+        if (mc[i].text != sent[i].text || mc[i].type != sent[i].type || mc[i].integer != sent[i].integer ||
+            mc[i].real != sent[i].real) {
+            if (mc[i].type == McString && mc[i].text == sent[i].text) {
+                mc[i].text = nullptr; // still the host's own string
+                args[i] = Variant(texts[i]);
+            } else {
+                args[i] = take(mc[i]);
+            }
+        }
+    Variant r = take(result);
+    if (err != 0) throw VbError(err, "Automation error in a control");
+    return r;
+}
+
+class Loaded final : public LoadedControl {
+public:
+    Loaded(const McClass* cls, void* instance) : adapter_(std::make_shared<Adapter>(cls, instance)) {}
+    ~Loaded() override {
+        adapter_->cls_->destroy(adapter_->instance_);
+        adapter_->instance_ = nullptr;
+    }
+    std::shared_ptr<Dispatch> dispatch() override { return adapter_; }
+
+private:
+    std::shared_ptr<Adapter> adapter_;
+};
+
+} // namespace
+
+bool registerControlLibrary(const std::string& libraryPath) {
+    const McLibrary* lib = openLibrary(libraryPath);
+    if (!lib) return false;
+    const std::string reg = registryFile();
+    for (std::int32_t i = 0; i < lib->classCount; ++i) {
+        const McClass& c = lib->classes[i];
+        if (!c.classId || !c.progId) continue;
+        profile::WritePrivateProfileString("CLSID", c.classId, libraryPath, reg);
+        profile::WritePrivateProfileString("ProgID", c.progId, c.classId, reg);
+    }
+    return true;
+}
+
+int registerControlsInFolder(const std::string& folder) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        if (!e.is_regular_file(ec) || e.path().extension() != ".so") continue;
+        const std::string name = e.path().filename().string();
+        if (name == "libplatform.so") continue;
+        // Only files that export the entry point are control libraries.
+        void* h = ::dlopen(e.path().c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+        if (!h) h = ::dlopen(e.path().c_str(), RTLD_LAZY | RTLD_LOCAL);
+        const bool isControl = h && ::dlsym(h, MC_ENTRY_POINT);
+        if (isControl && registerControlLibrary(e.path().string())) ++n;
+    }
+    return n;
+}
+
+std::unique_ptr<LoadedControl> createControl(forms::Container& parent, const std::string& classIdOrProgId) {
+    std::string classId = classIdOf(classIdOrProgId);
+    std::string library =
+        classId.empty() ? "" : profile::GetPrivateProfileString("CLSID", classId, "", registryFile(), 4096);
+    if (library.empty()) {
+        static std::map<std::string, bool> scanned;
+        if (!scanned[AppPath()]) {
+            scanned[AppPath()] = true;
+            registerControlsInFolder(AppPath());
+        }
+        classId = classIdOf(classIdOrProgId);
+        library = classId.empty() ? "" : profile::GetPrivateProfileString("CLSID", classId, "", registryFile(), 4096);
+    }
+    if (library.empty()) return nullptr;
+    const McLibrary* lib = openLibrary(library);
+    if (!lib) return nullptr;
+    for (std::int32_t i = 0; i < lib->classCount; ++i) {
+        const McClass& c = lib->classes[i];
+        if (!c.classId || classId != c.classId || !c.create) continue;
+        McHost host{static_cast<void*>(parent.containerWidget())};
+        void* instance = c.create(&host);
+        if (!instance) return nullptr;
+        return std::make_unique<Loaded>(&c, instance);
+    }
+    return nullptr;
+}
 
 } // namespace platform::activex

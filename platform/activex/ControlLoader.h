@@ -1,8 +1,10 @@
 #pragma once
 // Control classes by ProgID and class id. Control libraries are shared objects
-// loaded at run time; registering one records its classes in a registry file
-// beside it (Controls.reg in the program's folder), and the host creates a
-// control from the class id it recorded.
+// loaded at run time. Registering one records its classes in the registry
+// file Controls.reg in the program's folder; the host creates a control from
+// the class id (or ProgID) it recorded. A class that is not registered is
+// looked for once among the libraries in the program's folder, which
+// register themselves on that first load.
 #include "Dispatch.h"
 
 #include <memory>
@@ -19,8 +21,10 @@ public:
 // Null when the class is not registered or its library cannot be loaded.
 std::unique_ptr<LoadedControl> createControl(forms::Container& parent, const std::string& classIdOrProgId);
 
-// Registers every class of a control library into the registry beside the
-// program; false when the library has no entry point.
+// Records every class of a control library; false when the file is no
+// control library (no entry point, another version of the boundary).
 bool registerControlLibrary(const std::string& libraryPath);
+// Registers every control library in a folder; returns how many.
+int registerControlsInFolder(const std::string& folder);
 
 } // namespace platform::activex

@@ -1,0 +1,86 @@
+#include "ControlClass.h"
+
+#include "../runtime/VbError.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::activex {
+
+// The host's page may go first when the window closes: the surface then has
+// nothing left to delete.
+struct ControlSurface::Impl {
+    QPointer<QWidget> widget;
+};
+
+ControlSurface::ControlSurface(void* parentWidget) : impl_(std::make_unique<Impl>()) {
+    auto* parent = static_cast<QWidget*>(parentWidget);
+    impl_->widget = new QWidget(parent);
+    if (parent) impl_->widget->resize(parent->size());
+    impl_->widget->show();
+}
+
+ControlSurface::~ControlSurface() { delete impl_->widget.data(); }
+
+QWidget* ControlSurface::containerWidget() const { return impl_->widget.data(); }
+
+Variant fromMc(const McVariant& v) {
+    switch (v.type) {
+    case McBoolean: return Variant(v.integer != 0);
+    case McInteger: return Variant(static_cast<std::int16_t>(v.integer));
+    case McLong: return Variant(static_cast<std::int32_t>(v.integer));
+    case McSingle: return Variant(static_cast<float>(v.real));
+    case McDouble: return Variant(v.real);
+    case McString: return Variant(std::string(v.text ? v.text : "", v.text ? v.length : 0));
+    default: return Variant();
+    }
+}
+
+McVariant toMc(const Variant& v) {
+    McVariant m{};
+    switch (v.type()) {
+    case Variant::Type::Empty: m.type = McEmpty; break;
+    case Variant::Type::Boolean: m.type = McBoolean; m.integer = v.toBool() ? 1 : 0; break;
+    case Variant::Type::Integer: m.type = McInteger; m.integer = v.toInt(); break;
+    case Variant::Type::Long: m.type = McLong; m.integer = v.toLong(); break;
+    case Variant::Type::Single: m.type = McSingle; m.real = v.toDouble(); break;
+    case Variant::Type::Double: m.type = McDouble; m.real = v.toDouble(); break;
+    case Variant::Type::String: {
+        const std::string s = v.toString();
+        char* p = static_cast<char*>(std::malloc(s.size() + 1));
+        if (!p) break;
+        std::memcpy(p, s.data(), s.size());
+        p[s.size()] = '\0';
+        m.type = McString;
+        m.text = p;
+        m.length = s.size();
+        break;
+    }
+    }
+    return m;
+}
+
+std::int32_t invokeObject(ControlObject* o, std::int32_t dispid, std::int32_t kind, McVariant* args,
+                          std::int32_t argc, McVariant* result) {
+    if (!o) return 91; // object variable not set
+    std::vector<Variant> in;
+    for (std::int32_t i = 0; i < argc; ++i) in.push_back(fromMc(args[i]));
+    const std::vector<Variant> before = in;
+    try {
+        Variant r = o->invoke(dispid, kind, in);
+        if (result) *result = toMc(r);
+        // By-reference arguments the member changed go back.
+        for (std::int32_t i = 0; i < argc && i < static_cast<std::int32_t>(in.size()); ++i)
+            if (!(in[static_cast<std::size_t>(i)] == before[static_cast<std::size_t>(i)]))
+                args[i] = toMc(in[static_cast<std::size_t>(i)]);
+        return 0;
+    } catch (const VbError& e) {
+        return e.Number();
+    } catch (...) {
+        return 51;
+    }
+}
+
+} // namespace platform::activex
