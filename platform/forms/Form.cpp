@@ -247,6 +247,15 @@ void Form::Hide() {
     if (impl_->win) impl_->win->hide();
 }
 
+void Form::setMousePointer(int pointer) {
+    if (!impl_->win) return;
+    if (pointer == vbHourglass)
+        impl_->win->setCursor(Qt::WaitCursor);
+    else
+        impl_->win->unsetCursor();
+    mousePointer_ = pointer;
+}
+
 void Form::Refresh() {
     if (impl_->win && impl_->win->isVisible()) impl_->win->repaint();
 }

@@ -33,6 +33,9 @@ inline constexpr long vbBlue = 0xFF0000;
 inline constexpr long vbWhite = 0xFFFFFF;
 inline constexpr long vbButtonFace = 0x8000000F;
 
+inline constexpr int vbDefault = 0;
+inline constexpr int vbHourglass = 11;
+
 class Container;
 class Form;
 
@@ -356,6 +359,9 @@ public:
     void Show(int modal = 0);
     void Hide();
     void Refresh();
+    // 0 the default arrow, vbHourglass while the window is busy.
+    int MousePointer() const { return mousePointer_; }
+    void setMousePointer(int pointer);
 
     // Hooks the concrete form sets (Form_Load, Form_QueryUnload, Form_Unload).
     std::function<void()> LoadHandler;
@@ -371,6 +377,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string name_;
+    int mousePointer_ = 0;
 };
 
 // A form that loads on first touch and unloads: F is the concrete form class,

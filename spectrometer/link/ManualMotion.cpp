@@ -79,12 +79,16 @@ void FrmSpectrograph::CboGrating_Click() {
         StrReceiver.clear();
         StrMoveBuffer.clear();
         SendSpec("G" + std::to_string(newGrating));
+        setMousePointer(vbHourglass);
         Delay(100);
+        setMousePointer(vbDefault);
         if (ChkSwitchWL.Value() == 1) {
             LngCom_Mode = 9;
             StrReceiver.clear();
             SendSpec("w0");
+            setMousePointer(vbHourglass);
             Delay(100);
+            setMousePointer(vbDefault);
         }
         DelaySecond(1);
         const int oldGrating = IntCurrentGrating;
@@ -110,6 +114,7 @@ void FrmSpectrograph::CboGrating_Click() {
         }
     } catch (const std::exception&) {
         // A failing port: the interface is given back below.
+        setMousePointer(vbDefault);
     }
     EnableTrueOrFalse(true);
     BlnBusy = false;
