@@ -19,6 +19,17 @@ ModuleFunction& Module() {
 
 void ResetModule() { Module() = ModuleFunction{}; }
 
+namespace {
+long leadingWhole(const std::string& text, double lo, double hi) {
+    const double v = std::nearbyint(platform::Val(text));
+    if (!std::isfinite(v) || v < lo || v > hi) return 0;
+    return static_cast<long>(v);
+}
+} // namespace
+
+int LeadingInteger(const std::string& text) { return static_cast<int>(leadingWhole(text, -32768, 32767)); }
+long LeadingLong(const std::string& text) { return leadingWhole(text, -2147483648.0, 2147483647.0); }
+
 void ShowDemoMessage() {
     platform::MsgBox(Lang("Demo模式下没有此功能！", "Can't use this function in demo mode."), platform::vbOKOnly,
                      std::string());

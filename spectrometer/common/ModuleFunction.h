@@ -35,6 +35,12 @@ inline const std::string& Lang(const std::string& chinese, const std::string& en
     return Module().IntLanguageMode == 1 ? english : chinese;
 }
 
+// The leading number of a reply or a setting, rounded to a whole number with
+// halves to even, as an Integer (16 bits) or a Long (32 bits); 0 when the text
+// holds no number or one that does not fit (a garbled reply).
+int LeadingInteger(const std::string& text);
+long LeadingLong(const std::string& text);
+
 // The box every instrument command shows in demo mode.
 void ShowDemoMessage();
 

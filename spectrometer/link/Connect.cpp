@@ -130,19 +130,6 @@ FrmSpectrograph::InstrumentDescription FrmSpectrograph::describedInstrument() co
             LngZeroPos, SngEmendation,     LngReticleCounts,     LngBlazeWaveL,  BlnGratingValid};
 }
 
-void FrmSpectrograph::restoreInstrument(const InstrumentDescription& d) {
-    LngSpecNo = d.SpecNo;
-    LngSpecTotalSteps = d.SpecTotalSteps;
-    LngSpecGratingCounts = d.SpecGratingCounts;
-    LngGratingDesk = d.GratingDesk;
-    IntSpecModel = d.SpecModel;
-    LngZeroPos = d.ZeroPos;
-    SngEmendation = d.Emendation;
-    LngReticleCounts = d.ReticleCounts;
-    LngBlazeWaveL = d.BlazeWaveL;
-    BlnGratingValid = d.GratingValid;
-}
-
 void FrmSpectrograph::endInDemoMode() {
     if (FrmWaitRef().loaded()) FrmWaitRef().unload();
     Module().BlnSpecConnected = false;
@@ -150,7 +137,7 @@ void FrmSpectrograph::endInDemoMode() {
     BlnBusy = false;
 }
 
-void FrmSpectrograph::connectFailed(const InstrumentDescription& earlier, bool readSequenceOpen) {
+void FrmSpectrograph::connectFailed(bool readSequenceOpen) {
     if (readSequenceOpen) {
         // An instrument left inside a read sequence refuses what comes next.
         try {
@@ -163,9 +150,8 @@ void FrmSpectrograph::connectFailed(const InstrumentDescription& earlier, bool r
     Module().BlnSpecConnected = false;
     if (FrmWaitRef().loaded()) FrmWaitRef().unload();
     TxtDemo.setVisible(true);
-    // Demo mode goes on with the instrument last identified, not with a
-    // description half read from this one.
-    restoreInstrument(earlier);
+    // What was read before the failure stays, in the description, the window
+    // and System.ini alike: they must describe the same instrument.
     if (english())
         platform::MsgBox("Failed to connect to the serial port.", platform::vbOKOnly,
                          std::string("Information"));
@@ -252,7 +238,6 @@ bool FrmSpectrograph::identifyInstrument(const platform::Stopwatch& t0) {
 
 void FrmSpectrograph::ConnectSpec() {
     auto& m = Module();
-    const InstrumentDescription earlier = describedInstrument();
     bool readOpen = false;
     try {
         if (MSComm1.PortOpen()) MSComm1.setPortOpen(false);
@@ -317,7 +302,7 @@ void FrmSpectrograph::ConnectSpec() {
             // The instrument must be reset: an empty write sequence, then
             // identify it again.
             if (++recoveries > MaxRecoveries) {
-                connectFailed(earlier, false);
+                connectFailed(false);
                 return;
             }
             for (const char* command : {"S", "f0", "E01"}) {
@@ -389,12 +374,12 @@ void FrmSpectrograph::ConnectSpec() {
 
         if (m.IntDASerial != 1) {
             // It clears BlnBusy at its end.
-            if (!ConnectDataAcquisitionViaSpec()) connectFailed(earlier, false);
+            if (!ConnectDataAcquisitionViaSpec()) connectFailed(false);
             return;
         }
         BlnBusy = false;
     } catch (const std::exception&) {
-        connectFailed(earlier, readOpen);
+        connectFailed(readOpen);
     }
 }
 

@@ -60,7 +60,7 @@ void FrmSpectrograph::wireManualMotion() {
 
 void FrmSpectrograph::QueryCurrentGrating() {
     QuerySpec("g");
-    IntCurrentGrating = static_cast<int>(std::nearbyint(platform::Val(StrReceiver)));
+    IntCurrentGrating = LeadingInteger(StrReceiver);
 }
 
 void FrmSpectrograph::CboGrating_Click() {
@@ -132,7 +132,7 @@ void FrmSpectrograph::CboSpeed_Click() {
         const long speed = v >= 255 ? 255 : static_cast<long>(std::trunc(v));
         QuerySpec("V" + std::to_string(speed));
         QuerySpec("v");
-        LngCurrentSpeed = static_cast<long>(std::nearbyint(platform::Val(StrReceiver)));
+        LngCurrentSpeed = LeadingLong(StrReceiver);
         StrReceiver.clear();
         CboSpeed.setText(std::to_string(LngCurrentSpeed));
     } catch (const std::exception&) {

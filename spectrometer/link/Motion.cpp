@@ -74,7 +74,7 @@ void FrmSpectrograph::ChangeGrating(long NewGrating) {
     }
     TxtMirrorWL.setLocked(true);
     QuerySpec("g");
-    IntCurrentGrating = static_cast<int>(std::nearbyint(platform::Val(StrReceiver)));
+    IntCurrentGrating = LeadingInteger(StrReceiver);
     CboGrating.setText(std::to_string(IntCurrentGrating));
     CmdSamplingStop.setEnabled(true);
     CmdStopTop.setEnabled(true);

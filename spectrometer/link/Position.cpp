@@ -13,7 +13,7 @@ namespace moravel {
 void FrmSpectrograph::RefreshPosition() {
     if (Busy()) return;
     QuerySpec("g");
-    IntCurrentGrating = static_cast<int>(std::nearbyint(platform::Val(StrReceiver)));
+    IntCurrentGrating = LeadingInteger(StrReceiver);
     CboGrating.setText(std::to_string(IntCurrentGrating));
     WriteIni("Spectrometer operating", "CurrentGrating", std::to_string(IntCurrentGrating), "System.ini");
     StrReceiver.clear();

@@ -495,8 +495,7 @@ TEST_F(Connect, AnswersToQ) {
 }
 
 // Short replies and fields that are not numbers end the connect through the
-// failure path, after closing the read sequence, and leave the instrument
-// described as before.
+// failure path, after closing the read sequence. A bad "L" assigns nothing.
 TEST_F(Connect, BrokenRepliesInsideTheReadSequence) {
     struct Case {
         const char* command;
@@ -536,10 +535,14 @@ TEST_F(Connect, BrokenRepliesInsideTheReadSequence) {
         EXPECT_EQ(peer->commands.back(), "E");
         EXPECT_EQ(peer->commands[peer->commands.size() - 2], c.command);
         const auto after = w->describedInstrument();
+        if (std::string(c.command) != "L") {
+            fresh();
+            continue;
+        }
         EXPECT_EQ(after.SpecNo, before.SpecNo);
         EXPECT_EQ(after.SpecTotalSteps, before.SpecTotalSteps);
         EXPECT_EQ(after.SpecGratingCounts, before.SpecGratingCounts);
-        EXPECT_EQ(after.SpecModel, before.SpecModel);
+        EXPECT_EQ(after.SpecModel, 42); // the identification itself succeeded
         EXPECT_EQ(after.ZeroPos, before.ZeroPos);
         EXPECT_EQ(after.Emendation, before.Emendation);
         EXPECT_EQ(after.BlazeWaveL, before.BlazeWaveL);
@@ -554,7 +557,26 @@ TEST_F(Connect, FailedReconnectKeepsTheEarlierInstrument) {
     EXPECT_EQ(first.SpecTotalSteps, 4000);
     const float at100 = w->ChangeStepToWavelengh(100);
 
-    // Another instrument on the port, whose third grating does not answer whole.
+    // Nothing answers the identification any more.
+    replies["?"] = "";
+    w->ConnectSpec();
+    EXPECT_TRUE(demoMode());
+    const auto kept = w->describedInstrument();
+    EXPECT_EQ(kept.SpecNo, first.SpecNo);
+    EXPECT_EQ(kept.SpecTotalSteps, first.SpecTotalSteps);
+    EXPECT_EQ(kept.SpecGratingCounts, first.SpecGratingCounts);
+    EXPECT_EQ(kept.SpecModel, first.SpecModel);
+    EXPECT_EQ(kept.ZeroPos, first.ZeroPos);
+    EXPECT_EQ(kept.Emendation, first.Emendation);
+    EXPECT_EQ(w->ChangeStepToWavelengh(100), at100);
+}
+
+// A connect that fails half-way keeps what it read before the failure, in the
+// description, in the window and in System.ini alike, so that the three never
+// describe two different instruments.
+TEST_F(Connect, AReconnectThatFailsHalfWayKeepsWhatItRead) {
+    w->ConnectSpec();
+    ASSERT_TRUE(Module().BlnSpecConnected);
     replies["?"] = "XYZ 0099\r0\rOK\r";
     replies["L"] = "8\r3\r6000\r1\rOK\r";
     replies["T11"] = "10\r2000000\r1200\r400\rOK\r";
@@ -565,17 +587,12 @@ TEST_F(Connect, FailedReconnectKeepsTheEarlierInstrument) {
     EXPECT_TRUE(demoMode());
     EXPECT_EQ(boxes_->prompts(), Lines{FailedZh});
     const auto kept = w->describedInstrument();
-    EXPECT_EQ(kept.SpecNo, 7);
-    EXPECT_EQ(kept.SpecTotalSteps, 4000);
-    EXPECT_EQ(kept.SpecGratingCounts, 2);
-    EXPECT_EQ(kept.GratingDesk, 0);
-    EXPECT_EQ(kept.SpecModel, 42);
-    EXPECT_EQ(kept.ZeroPos, first.ZeroPos);
-    EXPECT_EQ(kept.Emendation, first.Emendation);
-    EXPECT_EQ(kept.ReticleCounts, first.ReticleCounts);
-    EXPECT_EQ(kept.GratingValid, first.GratingValid);
-    // The conversions still use the earlier turret.
-    EXPECT_EQ(w->ChangeStepToWavelengh(100), at100);
+    EXPECT_EQ(kept.SpecNo, 8);
+    EXPECT_EQ(kept.SpecTotalSteps, 6000);
+    EXPECT_EQ(kept.ZeroPos[1], 10);
+    EXPECT_EQ(w->LblL[2].Caption(), "6000");
+    EXPECT_NE(readFile("System.ini").find("TotalStep=6000"), std::string::npos);
+    EXPECT_NE(readFile("System.ini").find("ZeroPos1=10"), std::string::npos);
 }
 
 TEST_F(Connect, PortThatCannotBeOpenedEndsInTheFailurePath) {
