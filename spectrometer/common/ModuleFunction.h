@@ -30,9 +30,10 @@ ModuleFunction& Module();
 // Back to the values at program start (tests start every case from there).
 void ResetModule();
 
-// One language-dependent text: English when the mode is 1, else Chinese.
+// One language-dependent text of a message: Chinese when the mode is 0, else
+// English. (The window's own captions follow the mode 1 rule instead.)
 inline const std::string& Lang(const std::string& chinese, const std::string& english) {
-    return Module().IntLanguageMode == 1 ? english : chinese;
+    return Module().IntLanguageMode == 0 ? chinese : english;
 }
 
 // The leading number of a reply or a setting, rounded to a whole number with
