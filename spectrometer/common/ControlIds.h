@@ -6,6 +6,25 @@
 
 namespace moravel::dispid {
 
+namespace lockin830 {
+inline constexpr const char* ProgID = "Arvenil.LockIn830";
+inline constexpr std::int32_t blnConnectStatus = 0x68030002;
+} // namespace lockin830
+namespace lockin810 {
+inline constexpr const char* ProgID = "Arvesto.LockIn810";
+inline constexpr std::int32_t blnConnectStatus = 0x68030002;
+} // namespace lockin810
+namespace tessaro {
+inline constexpr const char* ProgID = "Tessaro.Tessaroocx";
+inline constexpr std::int32_t BlnConnectStatus = 0x68030003;
+inline constexpr std::int32_t IntLanguage = 0x68030000;
+} // namespace tessaro
+namespace pellamy {
+inline constexpr const char* ProgID = "Pellamy.Pellamyocx";
+inline constexpr std::int32_t BlnConnectStatus = 0x68030004;
+inline constexpr std::int32_t IntLanguage = 0x68030000;
+} // namespace pellamy
+
 namespace halvoran {
 inline constexpr const char* ProgID = "OCX_Halvoran.OCXHalvoran";
 inline constexpr std::int32_t intLanguage = 0x68030000;

@@ -264,9 +264,9 @@ void FrmSpectrograph::CmdMaxHand1_MouseDown(int Button, int, float, float) {
         }
     } catch (const std::exception&) {
     }
-    BlnHoldPressing = false;
     BlnBusy = false;
     RefreshPosition();
+    BlnHoldPressing = false;
 }
 
 void FrmSpectrograph::CmdMinHand1_MouseDown(int Button, int, float, float) {
@@ -292,15 +292,17 @@ void FrmSpectrograph::CmdMinHand1_MouseDown(int Button, int, float, float) {
         }
     } catch (const std::exception&) {
     }
-    BlnHoldPressing = false;
     BlnBusy = false;
     RefreshPosition();
+    BlnHoldPressing = false;
 }
 
 void FrmSpectrograph::CmdMaxHand1_MouseUp(int Button, int, float, float) {
     if (Button != 1 || !Module().BlnSpecConnected || !BlnBusy) return;
     if (BlnHoldPressing && LngCom_Mode != 1) {
-        // The press is still asking for the grating: it will not move at all.
+        // The press is asking for the grating (it will then not move at all)
+        // or reading the position back after its move: a stop now would only
+        // empty the reply of that query.
         BlnHoldReleased = true;
         return;
     }

@@ -74,6 +74,11 @@ void FrmComSet::LanguageConversion() {
                          "5210 lock-in amplifier",  "7225 lock-in amplifier",    "Not connect data acquisition device"};
     for (int r = 0; r < 6; ++r) OptCollecter[r].setCaption(en ? enC[r] : zh[r]);
     CmdOK.setCaption(en ? "Connect" : "连接");
+    // The acquisition unit's last entry: reached through the monochromator.
+    const int selected = CboCollecter[4].ListIndex();
+    CboCollecter[4].RemoveItem(16);
+    CboCollecter[4].AddItem(en ? "Parallel port" : "并口");
+    if (selected == 16) CboCollecter[4].setListIndex(16);
     CmdCancel.setCaption(en ? "Exit" : "退出");
 }
 
@@ -85,11 +90,30 @@ void FrmComSet::ShowState() {
         l.setForeColor(on ? vbGreen : vbRed);
     };
     if (m.LngWorkPort >= 1 && m.LngWorkPort <= 16) CboSpec.setListIndex(static_cast<int>(m.LngWorkPort) - 1);
+    // The stored collector: its row and its port.
+    const int kind = m.IntCollecterSet;
+    if (kind == 0 || kind == 5) {
+        OptCollecter[0].setValue(true);
+        if (kind == 0)
+            CboCollecter[4].setListIndex(16);
+        else if (m.LngWorkPort2 >= 1 && m.LngWorkPort2 <= 16)
+            CboCollecter[4].setListIndex(static_cast<int>(m.LngWorkPort2) - 1);
+    } else if (kind >= 1 && kind <= 4) {
+        OptCollecter[kind].setValue(true);
+        if (m.LngCollecterPort >= 1 && m.LngCollecterPort <= 16)
+            CboCollecter[kind - 1].setListIndex(static_cast<int>(m.LngCollecterPort) - 1);
+    } else if (kind == -1) {
+        OptCollecter[5].setValue(true);
+    }
     state(LblSPec, m.BlnSpecConnected);
     state(LblCollecter[0], m.BlnDAConnected);
-    for (int k = 1; k <= 4; ++k) state(LblCollecter[k], false);
-    if (MainWindow().loaded())
-        state(LblCompLight, MainWindow()().OCXHalvoran.get(dispid::halvoran::ConnectStatus).toBool());
+    if (!MainWindow().loaded()) return;
+    auto& w = MainWindow()();
+    state(LblCollecter[1], w.LockIn830.get(dispid::lockin830::blnConnectStatus).toBool());
+    state(LblCollecter[2], w.LockIn810.get(dispid::lockin810::blnConnectStatus).toBool());
+    state(LblCollecter[3], w.Pellamy.get(dispid::pellamy::BlnConnectStatus).toBool());
+    state(LblCollecter[4], w.Tessaro.get(dispid::tessaro::BlnConnectStatus).toBool());
+    state(LblCompLight, w.OCXHalvoran.get(dispid::halvoran::ConnectStatus).toBool());
 }
 
 } // namespace moravel

@@ -111,6 +111,7 @@ public:
     void startupFillFilterCounts();
     void startupScanTable();
     void setupChartCompanions();
+    void LanguageOfOpenDialogs();
     void MnuChinese_Click();
     void MnuEnglish_Click();
     void MnuExit_Click();
@@ -242,7 +243,7 @@ public:
 #include "members/ExitMirror.inc"
 
     // Scan page
-    TabControl SSTab4{SSTab1.page(1), "SSTab4", 2};
+    TabControl SSTab4{SSTab1.page(1), "SSTab4", 5};
     Frame Frame2{SSTab4.page(0), "Frame2"}; // scan table
     // Start, end and interval of each grating's range.
     ControlArray<TextBox> TxtSamp1{Frame2, "TxtSamp1", 3};
@@ -259,6 +260,11 @@ public:
     CommandButton CmdReConnect{SSTab4.page(1), "CmdReConnect"};
     Label LblSampState{SSTab4.page(1), "LblSampState"};
 #include "members/Acquisition.inc"
+    // The lock-in amplifiers' own panels (SSTab4 pages 2 to 4).
+    platform::activex::ControlSite LockIn830{SSTab4.page(2), "LockIn830", "Arvenil.LockIn830"};
+    platform::activex::ControlSite LockIn810{SSTab4.page(3), "LockIn810", "Arvesto.LockIn810"};
+    platform::activex::ControlSite Pellamy{SSTab4.page(4), "Pellamy", "Pellamy.Pellamyocx"};
+    platform::activex::ControlSite Tessaro{SSTab4.page(4), "Tessaro", "Tessaro.Tessaroocx"};
 #include "members/ManualMotion.inc"
 
 private:

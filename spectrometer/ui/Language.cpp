@@ -1,4 +1,5 @@
 // The window's texts in Simplified Chinese and English, and the language menu.
+#include "FrmComSet.h"
 #include "FrmSpectrograph.h"
 #include "spectrometer/common/ControlIds.h"
 #include "spectrometer/common/ModuleFunction.h"
@@ -57,8 +58,11 @@ void FrmSpectrograph::LanguageConversion() {
                                                          {"复合光源", "Composite Light Source"}};
     for (int i = 0; i < 4; ++i) SSTab2.setTabCaption(i, T(tabs2[i].first, tabs2[i].second));
     const std::pair<const char*, const char*> tabs4[] = {{"扫描采样", "Sampling"},
-                                                         {"Kovrin参数设置", "Kovrin Parameters"}};
-    for (int i = 0; i < SSTab4.Tabs() && i < 2; ++i) SSTab4.setTabCaption(i, T(tabs4[i].first, tabs4[i].second));
+                                                         {"Kovrin参数设置", "Kovrin Parameters"},
+                                                         {"Arvenil参数设置", "Arvenil"},
+                                                         {"Arvesto参数设置", "Arvesto"},
+                                                         {"Pellamy、7225", "5210,7225"}};
+    for (int i = 0; i < 5; ++i) SSTab4.setTabCaption(i, T(tabs4[i].first, tabs4[i].second));
 
     Label2[4].setCaption(T("Moravel光谱仪控制系统", "Spectrometer  Control System"));
     Label2[1].setCaption(T("光谱仪参数", "Parameters"));
@@ -92,7 +96,19 @@ void FrmSpectrograph::LanguageConversion() {
     languageConversionOfSubjects();
 
     // Last, the hosted controls that have a language of their own.
-    OCXHalvoran.put(dispid::halvoran::intLanguage, static_cast<std::int16_t>(Module().IntLanguageMode));
+    const auto mode = static_cast<std::int16_t>(Module().IntLanguageMode);
+    Tessaro.put(dispid::tessaro::IntLanguage, mode);
+    Pellamy.put(dispid::pellamy::IntLanguage, mode);
+    OCXHalvoran.put(dispid::halvoran::intLanguage, mode);
+}
+
+// Every open dialog follows the language too; closed ones take it when they
+// next load.
+void FrmSpectrograph::LanguageOfOpenDialogs() {
+    if (Module().BlnComSetOpen && FrmComSetRef().loaded()) {
+        FrmComSetRef()().LanguageConversion();
+        FrmComSetRef()().ShowState();
+    }
 }
 
 void FrmSpectrograph::MnuChinese_Click() {
@@ -102,6 +118,7 @@ void FrmSpectrograph::MnuChinese_Click() {
     WriteIni("LanguageSet", "Language", "0", "System.ini");
     WriteCcdIni("Language setting", "Language", "0", "SystemPar.ini");
     LanguageConversion();
+    LanguageOfOpenDialogs();
 }
 
 void FrmSpectrograph::MnuEnglish_Click() {
@@ -111,6 +128,7 @@ void FrmSpectrograph::MnuEnglish_Click() {
     WriteIni("LanguageSet", "Language", "1", "System.ini");
     WriteCcdIni("Language setting", "Language", "1", "SystemPar.ini");
     LanguageConversion();
+    LanguageOfOpenDialogs();
 }
 
 } // namespace moravel

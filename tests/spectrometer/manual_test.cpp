@@ -267,3 +267,25 @@ TEST_F(Manual, ReanchoringChoosesTheLampAndWaitsForTheInstrument) {
         EXPECT_TRUE(w->CmdRun.Enabled());
     }
 }
+
+// Held to the end of its range, the turret stops by itself; the release then
+// comes while the press reads the position back. A "*" then would empty the
+// reply of that query and publish grating 0 or step 0.
+TEST_F(Manual, AReleaseAfterTheMoveEndedLeavesTheReadBackAlone) {
+    standAt(1, 1400);
+    mono->setLatency(0.05);
+    std::function<void()> watch = [&] {
+        if (sent("B") && w->LngCom_Mode == 9 && w->BlnBusy) {
+            w->CmdMaxHand1.release();
+            return;
+        }
+        platform::RunAfter(0.005, watch);
+    };
+    platform::RunAfter(0.005, watch);
+    w->CmdMaxHand1.press();
+    EXPECT_FALSE(sent("*"));
+    EXPECT_EQ(w->IntCurrentGrating, 1);
+    EXPECT_NEAR(w->DblCurrentWaveL, 1666.667 * 0.848048096156426, 0.5);
+    EXPECT_NE(readFile("System.ini").find("CurrentGrating=1"), std::string::npos);
+    EXPECT_FALSE(w->BlnBusy);
+}
