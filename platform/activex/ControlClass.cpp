@@ -18,6 +18,7 @@ struct ControlSurface::Impl {
 ControlSurface::ControlSurface(void* parentWidget) : impl_(std::make_unique<Impl>()) {
     auto* parent = static_cast<QWidget*>(parentWidget);
     impl_->widget = new QWidget(parent);
+    impl_->widget->setProperty("moravelControlSurface", true);
     if (parent) impl_->widget->resize(parent->size());
     impl_->widget->show();
 }

@@ -211,6 +211,21 @@ void Form::setFontName(const std::string& family) {
     impl_->win->setFont(f);
 }
 
+void Form::setFontNameOfControls(const std::string& family) {
+    const QString fam = qs(family);
+    for (QWidget* w : impl_->win->findChildren<QWidget*>()) {
+        // A hosted control's panel keeps the fonts its control gives it.
+        bool hosted = false;
+        for (QWidget* p = w; p && p != impl_->win; p = p->parentWidget())
+            if (p->property("moravelControlSurface").toBool()) hosted = true;
+        if (hosted) continue;
+        QFont f = w->font();
+        if (f.family() == fam) continue;
+        f.setFamily(fam);
+        w->setFont(f);
+    }
+}
+
 bool Form::Enabled() const {
     return !impl_->win->testAttribute(Qt::WA_ForceDisabled);
 }

@@ -351,6 +351,9 @@ public:
     void Move(int left, int top, int width = -1, int height = -1);
     std::string FontName() const;
     void setFontName(const std::string& family);
+    // The font name of every control on the form (sizes and weights stay),
+    // except inside the panels of hosted controls.
+    void setFontNameOfControls(const std::string& family);
     bool Enabled() const;
     void setEnabled(bool on);
     bool Visible() const;

@@ -20,15 +20,7 @@ void FrmSpectrograph::LanguageConversion() {
     const std::string font = english() ? "Arial" : "宋体";
     setCaption(T("MoravelKestrune光电光谱仪控制系统 V1.6.5", "Moravel Spectrometer Control System V1.6.5"));
     setFontName(font);
-    for (Control* c : std::initializer_list<Control*>{
-             &Text4, &CboGrating, &Text5, &CboSpeed, &CmdStopTop, &TxtDemo, &SSTab1, &SSTab2, &SSTab4,
-             &Frame10, &CmdMinHand, &CmdMaxHand, &CmdMinHand1, &CmdMaxHand1, &Frame11, &CboTarget, &CmdRun,
-             &Frame12, &CboDistance, &CmdMin, &CmdMax, &CmdGotoZero, &CmdStop, &Label22, &LblDisplay,
-             &TxtDisplay, &CmdSysParaOK, &ChkUseFilter, &CmdFilterSet, &ChkElectricDoubleOut, &Frame6,
-             &OptOut[0], &OptOut[1], &Frame8, &ChkSwitchWL, &TxtMirrorWL, &CmdSetMirrorWL, &Frame2,
-             &CmdSamplingStart, &CmdSamplingStop, &Frame7, &CmdStability, &CmdDASet, &CmdReConnect,
-             &LblSampState, &Label2[1], &Label2[4]})
-        c->setFontName(font);
+    setFontNameOfControls(font);
 
     MnuFile.setCaption(T("文件", "File"));
     MnuFileOpen.setCaption(T("打开", "Open"));

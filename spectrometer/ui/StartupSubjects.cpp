@@ -63,11 +63,6 @@ void FrmSpectrograph::languageInstrument() {
     Label30.setCaption(T("开机位置", "Initial Wavelength"));
     OptClosePos.setCaption(T("上次正常关机位置", "Last position before shutdown."));
     Label32.setCaption(T("号光栅", "Graing"));
-    const std::string font = en ? "Arial" : "宋体";
-    for (Control* c : std::initializer_list<Control*>{&Label17, &Label3[0], &Label3[2], &Label3[8], &Label3[6],
-                                                      &Label3[7], &Label29, &Label30, &Label32, &OptClosePos,
-                                                      &OptAppointPos, &LblModul, &CboOpenGratingID})
-        c->setFontName(font);
 }
 
 void FrmSpectrograph::languageConversionOfSubjects() {

@@ -221,3 +221,25 @@ TEST_F(Startup, ClosingDuringTheConnectShowsNoBoxAndEnds) {
     EXPECT_FALSE(MainWindow().loaded());
     EXPECT_TRUE(boxes_->shown.empty());
 }
+
+TEST_F(Startup, TheLanguageMenusSwitchEveryTextAndRememberTheChoice) {
+    writeFile("Lumivex/SystemPar.ini", "[Language setting]\r\nLanguage=0\r\n");
+    auto& w = start();
+    EXPECT_EQ(w.Frame10.Caption(), "手动方式");
+    w.MnuEnglish.click();
+    EXPECT_EQ(w.Caption(), "Moravel Spectrometer Control System V1.6.5");
+    EXPECT_EQ(w.Frame10.Caption(), "Manual Mode");
+    EXPECT_EQ(w.LblSampState.Caption(), "Not Connected");
+    EXPECT_TRUE(w.MnuEnglish.Checked());
+    EXPECT_FALSE(w.MnuChinese.Checked());
+    for (platform::forms::Control* c : std::initializer_list<platform::forms::Control*>{
+             &w.TxtSamp1[0], &w.LblGrating1[0], &w.CboGrating, &w.OptOut[1], &w.CmdRun})
+        EXPECT_EQ(c->FontName(), "Arial") << c->Name();
+    EXPECT_NE(readFile("System.ini").find("Language=1"), std::string::npos);
+    EXPECT_EQ(readFile("Lumivex/SystemPar.ini"), "[Language setting]\r\nLanguage=1\r\n");
+    // The open settings dialog follows.
+    EXPECT_EQ(FrmComSetRef()().Caption(), "Serial Port Settings");
+    w.MnuChinese.click();
+    EXPECT_EQ(w.TxtSamp1[0].FontName(), "宋体");
+    EXPECT_EQ(FrmComSetRef()().Caption(), "串口设置");
+}
