@@ -164,6 +164,17 @@ void Control::setBackColor(long bgr) {
     if (!qobject_cast<QPushButton*>(widget_)) widget_->setAutoFillBackground(true);
 }
 
+void Control::setMousePointer(int pointer) {
+    mousePointer_ = pointer;
+    if (!widget_) return;
+    if (pointer == vbHourglass)
+        widget_->setCursor(Qt::WaitCursor);
+    else if (pointer == vbCustom)
+        widget_->setCursor(Qt::PointingHandCursor);
+    else
+        widget_->unsetCursor();
+}
+
 void Control::SetFocus() {
     if (widget_) widget_->setFocus(Qt::OtherFocusReason);
 }

@@ -35,6 +35,7 @@ inline constexpr long vbButtonFace = 0x8000000F;
 
 inline constexpr int vbDefault = 0;
 inline constexpr int vbHourglass = 11;
+inline constexpr int vbCustom = 99;
 
 class Container;
 class Form;
@@ -77,6 +78,10 @@ public:
     long BackColor() const { return backColor_; }
     void setBackColor(long bgr);
     void SetFocus();
+    // vbDefault, vbHourglass, or vbCustom (the pointing hand: a button that
+    // stands out, like the connecting box's Demo button).
+    int MousePointer() const { return mousePointer_; }
+    void setMousePointer(int pointer);
 
     QWidget* widget() const { return widget_; }
 
@@ -96,6 +101,7 @@ private:
     std::unique_ptr<QObject> tracker_;
     long foreColor_ = 0x80000012; // button text
     long backColor_ = vbButtonFace;
+    int mousePointer_ = 0;
 };
 
 // What holds controls: a form, a frame, a tab page, a picture box.

@@ -38,6 +38,7 @@ void FrmWait::layout() {
     CmdWaitCancel.setCaption("Demo");
     CmdWaitCancel.setFontSize(12);
     CmdWaitCancel.setFontBold(true);
+    CmdWaitCancel.setMousePointer(vbCustom);
 }
 
 void FrmWait::Form_Load() {
