@@ -56,7 +56,8 @@ BENCHMARK(QueryExchange)->Unit(benchmark::kMicrosecond);
 void DecodeMotionStream(benchmark::State& state) {
     Bench b;
     std::string stream;
-    for (int i = 0; i < 10000; ++i) stream.push_back(static_cast<char>(i % 2 ? 3 : 64 + 2)); // +3, -2
+    for (int i = 0; i < 10000; ++i)
+        stream.push_back(static_cast<char>(i % 2 ? 3 : 64 + 2)); // +3, -2
     stream += std::string(1, '\0') + "OK\r";
     for (auto _ : state) {
         b.w->LngCurrentPos = 5000;
@@ -66,8 +67,8 @@ void DecodeMotionStream(benchmark::State& state) {
         benchmark::DoNotOptimize(b.w->LngCurrentPos);
     }
     state.SetItemsProcessed(state.iterations() * 10000);
-    state.counters["reports/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 10000,
-                                                     benchmark::Counter::kIsRate);
+    state.counters["reports/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 10000, benchmark::Counter::kIsRate);
 }
 BENCHMARK(DecodeMotionStream)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev libqcustomplot-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-liberation2 fontconfig
+  clang-format git
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -89,7 +89,7 @@ struct UnitFault {
 };
 
 class AcquisitionUnit final : public platform::comm::SimPeer, public ChainedUnit {
-  public:
+public:
     AcquisitionUnit() = default;
     explicit AcquisitionUnit(AcquisitionSettings settings) : s_(std::move(settings)) {}
 
@@ -139,7 +139,7 @@ class AcquisitionUnit final : public platform::comm::SimPeer, public ChainedUnit
     // Behind the monochromator.
     void command(platform::comm::SimLine& line, const std::string& text) override;
 
-  private:
+private:
     struct Planned {
         std::optional<std::string> text;
         double delay = 0.0;

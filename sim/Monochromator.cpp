@@ -118,7 +118,7 @@ MonochromatorConfig standardMonochromator(int gratings, bool filterWheel, bool d
 // The line the chained unit answers on: its bytes pass the monochromator's
 // latency and go into the trace like the monochromator's own.
 class Monochromator::RecordingLine final : public SimLine {
-  public:
+public:
     RecordingLine(Monochromator& m, SimLine& line) : m_(m), line_(line) {}
     void send(const std::string& bytes, double delay) override {
         m_.emitAt(line_, bytes, line_.now() + m_.latency_ + std::max(delay, 0.0));
@@ -130,21 +130,21 @@ class Monochromator::RecordingLine final : public SimLine {
     double now() const override { return line_.now(); }
     std::string settings() const override { return line_.settings(); }
 
-  private:
+private:
     Monochromator& m_;
     SimLine& line_;
 };
 
 namespace {
 class FunctionUnit final : public ChainedUnit {
-  public:
+public:
     explicit FunctionUnit(std::function<std::optional<std::string>(const std::string&)> f)
         : f_(std::move(f)) {}
     void command(SimLine& line, const std::string& text) override {
         if (auto r = f_(text)) line.send(*r, 0.0);
     }
 
-  private:
+private:
     std::function<std::optional<std::string>(const std::string&)> f_;
 };
 } // namespace
@@ -676,7 +676,7 @@ Monochromator::Answer Monochromator::command(SimLine& line, const std::string& t
 // Behind a pseudo-terminal.
 
 class PtyServer::Line final : public SimLine {
-  public:
+public:
     explicit Line(std::string settings) : settings_(std::move(settings)) {}
     void send(const std::string& bytes, double delay) override {
         if (bytes.empty()) return;
@@ -704,7 +704,7 @@ class PtyServer::Line final : public SimLine {
         return queue_.front().at;
     }
 
-  private:
+private:
     struct Chunk {
         double at;
         std::string bytes;

@@ -136,7 +136,7 @@ struct Fault {
         return *this;
     }
 
-  private:
+private:
     template <class F> static Fault with(F set) {
         Fault f;
         set(f);
@@ -149,13 +149,13 @@ struct Fault {
 // opened by "A" + number outside a write sequence with its 14 further lines)
 // and answers on the monochromator's line.
 class ChainedUnit {
-  public:
+public:
     virtual ~ChainedUnit() = default;
     virtual void command(platform::comm::SimLine& line, const std::string& text) = 0;
 };
 
 class Monochromator final : public platform::comm::SimPeer {
-  public:
+public:
     static constexpr double reportPeriod = 0.01;
     static constexpr double mirrorTurnSeconds = 0.3;
     static constexpr double homingSeconds = 0.2;
@@ -196,7 +196,7 @@ class Monochromator final : public platform::comm::SimPeer {
     void opened(platform::comm::SimLine& line) override;
     void received(platform::comm::SimLine& line, const std::string& bytes) override;
 
-  private:
+private:
     class RecordingLine;
     // The text to send after the latency (plus `delay`), or nothing when the
     // command has scheduled its own bytes (motions, the chained unit).
@@ -254,7 +254,7 @@ class Monochromator final : public platform::comm::SimPeer {
 // what the program writes to the slave side reaches the peer, and what the
 // peer sends is written to the master side when it is due.
 class PtyServer {
-  public:
+public:
     // Throws std::runtime_error when no pseudo-terminal can be had.
     explicit PtyServer(std::shared_ptr<platform::comm::SimPeer> peer,
                        std::string settings = "9600,N,8,1");
@@ -271,7 +271,7 @@ class PtyServer {
     void start();
     void stop();
 
-  private:
+private:
     class Line;
     std::shared_ptr<platform::comm::SimPeer> peer_;
     std::unique_ptr<Line> line_;

@@ -14,7 +14,15 @@ extern "C" {
 #define MC_ABI_VERSION 1
 #define MC_ENTRY_POINT "moravel_control_library_v1"
 
-enum McType { McEmpty = 0, McBoolean = 1, McInteger = 2, McLong = 3, McSingle = 4, McDouble = 5, McString = 6 };
+enum McType {
+    McEmpty = 0,
+    McBoolean = 1,
+    McInteger = 2,
+    McLong = 3,
+    McSingle = 4,
+    McDouble = 5,
+    McString = 6
+};
 enum McInvokeKind { McMethod = 1, McPropertyGet = 2, McPropertyPut = 4 };
 
 // A value. Strings are UTF-8 with their length. A string the library hands

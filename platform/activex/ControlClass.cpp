@@ -23,31 +23,59 @@ ControlSurface::ControlSurface(void* parentWidget) : impl_(std::make_unique<Impl
     impl_->widget->show();
 }
 
-ControlSurface::~ControlSurface() { delete impl_->widget.data(); }
+ControlSurface::~ControlSurface() {
+    delete impl_->widget.data();
+}
 
-QWidget* ControlSurface::containerWidget() const { return impl_->widget.data(); }
+QWidget* ControlSurface::containerWidget() const {
+    return impl_->widget.data();
+}
 
 Variant fromMc(const McVariant& v) {
     switch (v.type) {
-    case McBoolean: return Variant(v.integer != 0);
-    case McInteger: return Variant(static_cast<std::int16_t>(v.integer));
-    case McLong: return Variant(static_cast<std::int32_t>(v.integer));
-    case McSingle: return Variant(static_cast<float>(v.real));
-    case McDouble: return Variant(v.real);
-    case McString: return Variant(std::string(v.text ? v.text : "", v.text ? v.length : 0));
-    default: return Variant();
+    case McBoolean:
+        return Variant(v.integer != 0);
+    case McInteger:
+        return Variant(static_cast<std::int16_t>(v.integer));
+    case McLong:
+        return Variant(static_cast<std::int32_t>(v.integer));
+    case McSingle:
+        return Variant(static_cast<float>(v.real));
+    case McDouble:
+        return Variant(v.real);
+    case McString:
+        return Variant(std::string(v.text ? v.text : "", v.text ? v.length : 0));
+    default:
+        return Variant();
     }
 }
 
 McVariant toMc(const Variant& v) {
     McVariant m{};
     switch (v.type()) {
-    case Variant::Type::Empty: m.type = McEmpty; break;
-    case Variant::Type::Boolean: m.type = McBoolean; m.integer = v.toBool() ? 1 : 0; break;
-    case Variant::Type::Integer: m.type = McInteger; m.integer = v.toInt(); break;
-    case Variant::Type::Long: m.type = McLong; m.integer = v.toLong(); break;
-    case Variant::Type::Single: m.type = McSingle; m.real = v.toDouble(); break;
-    case Variant::Type::Double: m.type = McDouble; m.real = v.toDouble(); break;
+    case Variant::Type::Empty:
+        m.type = McEmpty;
+        break;
+    case Variant::Type::Boolean:
+        m.type = McBoolean;
+        m.integer = v.toBool() ? 1 : 0;
+        break;
+    case Variant::Type::Integer:
+        m.type = McInteger;
+        m.integer = v.toInt();
+        break;
+    case Variant::Type::Long:
+        m.type = McLong;
+        m.integer = v.toLong();
+        break;
+    case Variant::Type::Single:
+        m.type = McSingle;
+        m.real = v.toDouble();
+        break;
+    case Variant::Type::Double:
+        m.type = McDouble;
+        m.real = v.toDouble();
+        break;
     case Variant::Type::String: {
         const std::string s = v.toString();
         char* p = static_cast<char*>(std::malloc(s.size() + 1));
@@ -67,7 +95,8 @@ std::int32_t invokeObject(ControlObject* o, std::int32_t dispid, std::int32_t ki
                           std::int32_t argc, McVariant* result) {
     if (!o) return 91; // object variable not set
     std::vector<Variant> in;
-    for (std::int32_t i = 0; i < argc; ++i) in.push_back(fromMc(args[i]));
+    for (std::int32_t i = 0; i < argc; ++i)
+        in.push_back(fromMc(args[i]));
     const std::vector<Variant> before = in;
     try {
         Variant r = o->invoke(dispid, kind, in);

@@ -60,9 +60,10 @@ template <class T> McClass ExportClass(const char* progId, const char* classId) 
         }
     };
     c.destroy = [](void* instance) { delete static_cast<ControlObject*>(instance); };
-    c.invoke = [](void* instance, std::int32_t dispid, std::int32_t kind, McVariant* args, std::int32_t argc,
-                  McVariant* result) {
-        return invokeObject(static_cast<ControlObject*>(instance), dispid, kind, args, argc, result);
+    c.invoke = [](void* instance, std::int32_t dispid, std::int32_t kind, McVariant* args,
+                  std::int32_t argc, McVariant* result) {
+        return invokeObject(static_cast<ControlObject*>(instance), dispid, kind, args, argc,
+                            result);
     };
     return c;
 }

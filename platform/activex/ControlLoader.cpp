@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string registryFile() { return joinPath(AppPath(), "Controls.reg"); }
+std::string registryFile() {
+    return joinPath(AppPath(), "Controls.reg");
+}
 
 // Libraries stay loaded for the life of the program: a control's widgets and
 // code may outlive any one site.
@@ -30,7 +32,8 @@ const McLibrary* openLibrary(const std::string& path) {
     auto entry = reinterpret_cast<McEntryPoint>(::dlsym(h, MC_ENTRY_POINT));
     if (!entry) return nullptr;
     const McLibrary* lib = entry();
-    if (!lib || lib->abiVersion != MC_ABI_VERSION || lib->classCount < 0 || !lib->classes) return nullptr;
+    if (!lib || lib->abiVersion != MC_ABI_VERSION || lib->classCount < 0 || !lib->classes)
+        return nullptr;
     return lib;
 }
 
@@ -56,12 +59,29 @@ Variant Adapter::invoke(std::int32_t dispid, InvokeKind kind, std::vector<Varian
         const Variant& a = args[i];
         m = McVariant{};
         switch (a.type()) {
-        case Variant::Type::Empty: m.type = McEmpty; break;
-        case Variant::Type::Boolean: m.type = McBoolean; m.integer = a.toBool() ? 1 : 0; break;
-        case Variant::Type::Integer: m.type = McInteger; m.integer = a.toInt(); break;
-        case Variant::Type::Long: m.type = McLong; m.integer = a.toLong(); break;
-        case Variant::Type::Single: m.type = McSingle; m.real = a.toDouble(); break;
-        case Variant::Type::Double: m.type = McDouble; m.real = a.toDouble(); break;
+        case Variant::Type::Empty:
+            m.type = McEmpty;
+            break;
+        case Variant::Type::Boolean:
+            m.type = McBoolean;
+            m.integer = a.toBool() ? 1 : 0;
+            break;
+        case Variant::Type::Integer:
+            m.type = McInteger;
+            m.integer = a.toInt();
+            break;
+        case Variant::Type::Long:
+            m.type = McLong;
+            m.integer = a.toLong();
+            break;
+        case Variant::Type::Single:
+            m.type = McSingle;
+            m.real = a.toDouble();
+            break;
+        case Variant::Type::Double:
+            m.type = McDouble;
+            m.real = a.toDouble();
+            break;
         case Variant::Type::String:
             texts[i] = a.toString();
             m.type = McString;
@@ -72,28 +92,39 @@ Variant Adapter::invoke(std::int32_t dispid, InvokeKind kind, std::vector<Varian
     }
     const std::vector<McVariant> sent = mc;
     McVariant result{};
-    const std::int32_t err =
-        cls_->invoke(instance_, dispid, static_cast<std::int32_t>(kind), mc.data(), static_cast<std::int32_t>(mc.size()), &result);
+    const std::int32_t err = cls_->invoke(instance_, dispid, static_cast<std::int32_t>(kind),
+                                          mc.data(), static_cast<std::int32_t>(mc.size()), &result);
     auto take = [](McVariant& m) {
         Variant v;
         switch (m.type) {
-        case McBoolean: v = Variant(m.integer != 0); break;
-        case McInteger: v = Variant(static_cast<std::int16_t>(m.integer)); break;
-        case McLong: v = Variant(static_cast<std::int32_t>(m.integer)); break;
-        case McSingle: v = Variant(static_cast<float>(m.real)); break;
-        case McDouble: v = Variant(m.real); break;
+        case McBoolean:
+            v = Variant(m.integer != 0);
+            break;
+        case McInteger:
+            v = Variant(static_cast<std::int16_t>(m.integer));
+            break;
+        case McLong:
+            v = Variant(static_cast<std::int32_t>(m.integer));
+            break;
+        case McSingle:
+            v = Variant(static_cast<float>(m.real));
+            break;
+        case McDouble:
+            v = Variant(m.real);
+            break;
         case McString:
             v = Variant(std::string(m.text ? m.text : "", m.text ? m.length : 0));
             std::free(const_cast<char*>(m.text));
             break;
-        default: break;
+        default:
+            break;
         }
         return v;
     };
     // Arguments the member replaced are the library's now: take and free them.
     for (std::size_t i = 0; i < mc.size(); ++i)
-        if (mc[i].text != sent[i].text || mc[i].type != sent[i].type || mc[i].integer != sent[i].integer ||
-            mc[i].real != sent[i].real) {
+        if (mc[i].text != sent[i].text || mc[i].type != sent[i].type ||
+            mc[i].integer != sent[i].integer || mc[i].real != sent[i].real) {
             if (mc[i].type == McString && mc[i].text == sent[i].text) {
                 mc[i].text = nullptr; // still the host's own string
                 args[i] = Variant(texts[i]);
@@ -108,7 +139,8 @@ Variant Adapter::invoke(std::int32_t dispid, InvokeKind kind, std::vector<Varian
 
 class Loaded final : public LoadedControl {
 public:
-    Loaded(const McClass* cls, void* instance) : adapter_(std::make_shared<Adapter>(cls, instance)) {}
+    Loaded(const McClass* cls, void* instance)
+        : adapter_(std::make_shared<Adapter>(cls, instance)) {}
     ~Loaded() override {
         adapter_->cls_->destroy(adapter_->instance_);
         adapter_->instance_ = nullptr;
@@ -150,10 +182,12 @@ int registerControlsInFolder(const std::string& folder) {
     return n;
 }
 
-std::unique_ptr<LoadedControl> createControl(forms::Container& parent, const std::string& classIdOrProgId) {
+std::unique_ptr<LoadedControl> createControl(forms::Container& parent,
+                                             const std::string& classIdOrProgId) {
     std::string classId = classIdOf(classIdOrProgId);
-    std::string library =
-        classId.empty() ? "" : profile::GetPrivateProfileString("CLSID", classId, "", registryFile(), 4096);
+    std::string library = classId.empty() ? ""
+                                          : profile::GetPrivateProfileString("CLSID", classId, "",
+                                                                             registryFile(), 4096);
     if (library.empty()) {
         static std::map<std::string, bool> scanned;
         if (!scanned[AppPath()]) {
@@ -161,7 +195,9 @@ std::unique_ptr<LoadedControl> createControl(forms::Container& parent, const std
             registerControlsInFolder(AppPath());
         }
         classId = classIdOf(classIdOrProgId);
-        library = classId.empty() ? "" : profile::GetPrivateProfileString("CLSID", classId, "", registryFile(), 4096);
+        library = classId.empty() ? ""
+                                  : profile::GetPrivateProfileString("CLSID", classId, "",
+                                                                     registryFile(), 4096);
     }
     if (library.empty()) return nullptr;
     const McLibrary* lib = openLibrary(library);

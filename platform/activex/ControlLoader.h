@@ -19,7 +19,8 @@ public:
 };
 
 // Null when the class is not registered or its library cannot be loaded.
-std::unique_ptr<LoadedControl> createControl(forms::Container& parent, const std::string& classIdOrProgId);
+std::unique_ptr<LoadedControl> createControl(forms::Container& parent,
+                                             const std::string& classIdOrProgId);
 
 // Records every class of a control library; false when the file is no
 // control library (no entry point, another version of the boundary).

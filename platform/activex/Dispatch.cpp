@@ -32,7 +32,9 @@ void ControlSite::put(std::int32_t dispid, Variant value) {
     if (object_) object_->invoke(dispid, InvokeKind::PropertyPut, args);
 }
 
-Variant ControlSite::call(std::int32_t dispid, std::vector<Variant> args) { return callRef(dispid, args); }
+Variant ControlSite::call(std::int32_t dispid, std::vector<Variant> args) {
+    return callRef(dispid, args);
+}
 
 Variant ControlSite::callRef(std::int32_t dispid, std::vector<Variant>& args) {
     return object_ ? object_->invoke(dispid, InvokeKind::Method, args) : Variant();

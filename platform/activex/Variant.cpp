@@ -9,12 +9,18 @@ namespace platform::activex {
 
 double Variant::toDouble() const {
     switch (type()) {
-    case Type::Empty: return 0;
-    case Type::Boolean: return std::get<bool>(v_) ? -1 : 0;
-    case Type::Integer: return std::get<std::int16_t>(v_);
-    case Type::Long: return std::get<std::int32_t>(v_);
-    case Type::Single: return std::get<float>(v_);
-    case Type::Double: return std::get<double>(v_);
+    case Type::Empty:
+        return 0;
+    case Type::Boolean:
+        return std::get<bool>(v_) ? -1 : 0;
+    case Type::Integer:
+        return std::get<std::int16_t>(v_);
+    case Type::Long:
+        return std::get<std::int32_t>(v_);
+    case Type::Single:
+        return std::get<float>(v_);
+    case Type::Double:
+        return std::get<double>(v_);
     case Type::String: {
         const auto& s = std::get<std::string>(v_);
         if (s == "True") return -1;
@@ -41,18 +47,29 @@ template <class T> T clampRound(double d) {
 }
 } // namespace
 
-std::int16_t Variant::toInt() const { return clampRound<std::int16_t>(toDouble()); }
-std::int32_t Variant::toLong() const { return clampRound<std::int32_t>(toDouble()); }
+std::int16_t Variant::toInt() const {
+    return clampRound<std::int16_t>(toDouble());
+}
+std::int32_t Variant::toLong() const {
+    return clampRound<std::int32_t>(toDouble());
+}
 
 std::string Variant::toString() const {
     switch (type()) {
-    case Type::Empty: return "";
-    case Type::Boolean: return std::get<bool>(v_) ? "True" : "False";
-    case Type::Integer: return std::to_string(std::get<std::int16_t>(v_));
-    case Type::Long: return std::to_string(std::get<std::int32_t>(v_));
-    case Type::Single: return StrSingle(std::get<float>(v_));
-    case Type::Double: return StrDouble(std::get<double>(v_));
-    case Type::String: return std::get<std::string>(v_);
+    case Type::Empty:
+        return "";
+    case Type::Boolean:
+        return std::get<bool>(v_) ? "True" : "False";
+    case Type::Integer:
+        return std::to_string(std::get<std::int16_t>(v_));
+    case Type::Long:
+        return std::to_string(std::get<std::int32_t>(v_));
+    case Type::Single:
+        return StrSingle(std::get<float>(v_));
+    case Type::Double:
+        return StrDouble(std::get<double>(v_));
+    case Type::String:
+        return std::get<std::string>(v_);
     }
     return "";
 }

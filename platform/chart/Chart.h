@@ -47,7 +47,7 @@ class ChartSeries;
 
 // The X or the Y values of a series, in the order the points were added.
 class ValueList {
-  public:
+public:
     ValueList(const ValueList&) = delete;
     ValueList& operator=(const ValueList&) = delete;
 
@@ -59,7 +59,7 @@ class ValueList {
     double Minimum() const;
     double Maximum() const;
 
-  private:
+private:
     friend class ChartSeries;
     ValueList(ChartSeries& owner, bool isX) : owner_(&owner), isX_(isX) {}
     void append(double v);
@@ -76,7 +76,7 @@ class ValueList {
 };
 
 class ChartSeries {
-  public:
+public:
     ~ChartSeries();
     ChartSeries(const ChartSeries&) = delete;
     ChartSeries& operator=(const ChartSeries&) = delete;
@@ -106,7 +106,7 @@ class ChartSeries {
     int Cursor() const { return cursor_; }
     void setCursor(int cursor);
 
-  private:
+private:
     friend struct detail::ChartState;
     friend class ValueList;
     friend class TChart;
@@ -131,7 +131,7 @@ class ChartSeries {
 enum class AxisKind { Left, Bottom };
 
 class ChartAxis {
-  public:
+public:
     ChartAxis(const ChartAxis&) = delete;
     ChartAxis& operator=(const ChartAxis&) = delete;
 
@@ -144,7 +144,7 @@ class ChartAxis {
     const std::string& Title() const { return title_; }
     void setTitle(const std::string& title);
 
-  private:
+private:
     friend struct detail::ChartState;
     ChartAxis(detail::ChartState& chart, AxisKind kind) : chart_(&chart), kind_(kind) {}
     detail::ChartState* chart_;
@@ -162,7 +162,7 @@ class AnnotationTool;
 // text shown at the top left of the plot (active at first, hidden while its
 // text is empty).
 class ChartTool {
-  public:
+public:
     virtual ~ChartTool() = default;
     ChartTool(const ChartTool&) = delete;
     ChartTool& operator=(const ChartTool&) = delete;
@@ -173,23 +173,23 @@ class ChartTool {
     CursorTool& asCursor();
     AnnotationTool& asAnnotation();
 
-  protected:
+protected:
     ChartTool(detail::ChartState& chart, bool active) : chart_(&chart), active_(active) {}
     detail::ChartState* chart_;
 
-  private:
+private:
     bool active_;
 };
 
 class CursorTool final : public ChartTool {
-  public:
+public:
     // The position of the cross in axis values.
     double XValue() const { return x_; }
     double YValue() const { return y_; }
     void setXValue(double x);
     void setYValue(double y);
 
-  private:
+private:
     friend struct detail::ChartState;
     explicit CursorTool(detail::ChartState& chart) : ChartTool(chart, false) {}
     double x_ = 0;
@@ -197,18 +197,18 @@ class CursorTool final : public ChartTool {
 };
 
 class AnnotationTool final : public ChartTool {
-  public:
+public:
     const std::string& Text() const { return text_; }
     void setText(const std::string& text);
 
-  private:
+private:
     friend struct detail::ChartState;
     explicit AnnotationTool(detail::ChartState& chart) : ChartTool(chart, true) {}
     std::string text_;
 };
 
 class TChart final : public forms::Control {
-  public:
+public:
     TChart(forms::Container& parent, std::string name, int index = -1);
     ~TChart() override;
 
@@ -238,7 +238,7 @@ class TChart final : public forms::Control {
     // For the kit's own grid and toolbar; opaque outside the kit.
     detail::ChartState& state() const { return *state_; }
 
-  private:
+private:
     std::unique_ptr<detail::ChartState> state_;
 };
 

@@ -21,7 +21,7 @@ constexpr int kFrameMs = 40;
 // The table as last brought up to date; cells read the chart directly, so a
 // cell is never older than the frame that shows it.
 class GridModel final : public QAbstractTableModel {
-  public:
+public:
     TChart* chart = nullptr;
     int rows = 0;
     int cols = 0;

@@ -15,7 +15,7 @@
 namespace platform::chart {
 
 class ChartGrid final : public forms::Control {
-  public:
+public:
     // The rows above the first point.
     static constexpr int FixedRows = 2;
 
@@ -41,7 +41,7 @@ class ChartGrid final : public forms::Control {
     // Brings the table up to date now instead of at the next frame.
     void Refresh();
 
-  private:
+private:
     friend struct detail::Probe;
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -21,14 +21,14 @@ namespace platform::chart::detail {
 // and never taking more than a fifth of the time: many requests between two
 // runs cost one run.
 class Coalescer {
-  public:
+public:
     Coalescer(std::function<void()> work, int frameMs);
     void request();
     bool pending() const { return timer_.isActive(); }
     // Runs the work now (when pending or not) and drops the pending request.
     void runNow();
 
-  private:
+private:
     void run();
     std::function<void()> work_;
     QTimer timer_;
@@ -39,7 +39,7 @@ class Coalescer {
 
 // Told of every change of a chart (the grid follows it) and of its end.
 class ChartListener {
-  public:
+public:
     virtual ~ChartListener() = default;
     virtual void chartChanged() = 0;
     virtual void chartDestroyed() = 0;
@@ -70,14 +70,14 @@ struct SeriesDrawing {
 struct ChartState;
 
 class PlotWidget final : public QCustomPlot {
-  public:
+public:
     explicit PlotWidget(ChartState* state) : state_(state) {}
     void detach() { state_ = nullptr; }
 
-  protected:
+protected:
     void showEvent(QShowEvent* e) override;
 
-  private:
+private:
     ChartState* state_;
 };
 

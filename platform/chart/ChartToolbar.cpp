@@ -16,7 +16,7 @@ namespace {
 
 // Lies along its longer side.
 class Bar final : public QToolBar {
-  protected:
+protected:
     void resizeEvent(QResizeEvent* e) override {
         const Qt::Orientation o =
             e->size().height() > e->size().width() ? Qt::Vertical : Qt::Horizontal;

@@ -23,7 +23,7 @@ inline constexpr int tbZoom = 8;
 inline constexpr int tbCopy = 9;
 
 class ChartToolbar final : public forms::Control {
-  public:
+public:
     ChartToolbar(forms::Container& parent, std::string name, int index = -1);
     ~ChartToolbar() override;
 
@@ -43,7 +43,7 @@ class ChartToolbar final : public forms::Control {
     // is greyed or has no such button.
     void click(int code);
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

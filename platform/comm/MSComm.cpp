@@ -38,7 +38,8 @@ void MSComm::setPortOpen(bool open) {
 }
 
 void MSComm::setOutput(const std::string& bytes) {
-    if (!transport_) throw VbError(vberr::PortNotOpen, "Operation valid only when the port is open");
+    if (!transport_)
+        throw VbError(vberr::PortNotOpen, "Operation valid only when the port is open");
     if (!transport_->write(bytes))
         throw VbError(vberr::DeviceUnavailable, "The device is not available");
 }
@@ -57,7 +58,8 @@ void MSComm::pull() {
 }
 
 std::string MSComm::Input() {
-    if (!transport_) throw VbError(vberr::PortNotOpen, "Operation valid only when the port is open");
+    if (!transport_)
+        throw VbError(vberr::PortNotOpen, "Operation valid only when the port is open");
     pull();
     std::string out;
     if (inputLen_ == 0 || inputLen_ >= static_cast<int>(in_.size())) {
@@ -70,13 +72,15 @@ std::string MSComm::Input() {
 }
 
 int MSComm::InBufferCount() {
-    if (!transport_) throw VbError(vberr::PortNotOpen, "Operation valid only when the port is open");
+    if (!transport_)
+        throw VbError(vberr::PortNotOpen, "Operation valid only when the port is open");
     pull();
     return static_cast<int>(in_.size());
 }
 
 void MSComm::setInBufferCount(int n) {
-    if (!transport_) throw VbError(vberr::PortNotOpen, "Operation valid only when the port is open");
+    if (!transport_)
+        throw VbError(vberr::PortNotOpen, "Operation valid only when the port is open");
     if (n == 0) {
         in_.clear();
         // What is already on its way in counts as received before the discard.

@@ -64,7 +64,8 @@ public:
     void cancelPending() override {
         // What has already arrived stays for the program to read.
         const double now = clock().monotonic();
-        while (!queue_.empty() && queue_.back().at > now) queue_.pop_back();
+        while (!queue_.empty() && queue_.back().at > now)
+            queue_.pop_back();
     }
     double now() const override { return clock().monotonic(); }
     std::string settings() const override { return settings_; }
@@ -82,9 +83,15 @@ private:
 
 } // namespace
 
-void attachSimulator(int com, std::shared_ptr<SimPeer> peer) { reg().attached[com] = std::move(peer); }
-void detachSimulator(int com) { reg().attached.erase(com); }
-void detachAllSimulators() { reg().attached.clear(); }
+void attachSimulator(int com, std::shared_ptr<SimPeer> peer) {
+    reg().attached[com] = std::move(peer);
+}
+void detachSimulator(int com) {
+    reg().attached.erase(com);
+}
+void detachAllSimulators() {
+    reg().attached.clear();
+}
 std::shared_ptr<SimPeer> attachedSimulator(int com) {
     auto it = reg().attached.find(com);
     return it == reg().attached.end() ? nullptr : it->second;
@@ -110,7 +117,8 @@ std::unique_ptr<SerialTransport> openSimulated(int com, const std::string& setti
 
 std::string portTarget(int com) {
     const std::string key = "COM" + std::to_string(com);
-    std::string v = profile::GetPrivateProfileString("Ports", key, "", joinPath(AppPath(), "Ports.ini"));
+    std::string v =
+        profile::GetPrivateProfileString("Ports", key, "", joinPath(AppPath(), "Ports.ini"));
     if (!v.empty()) return v;
     return "/dev/ttyS" + std::to_string(com - 1);
 }
@@ -118,7 +126,8 @@ std::string portTarget(int com) {
 std::optional<LineSettings> parseSettings(const std::string& text) {
     LineSettings s;
     std::size_t p1 = text.find(','), p2 = text.find(',', p1 + 1), p3 = text.find(',', p2 + 1);
-    if (p1 == std::string::npos || p2 == std::string::npos || p3 == std::string::npos) return std::nullopt;
+    if (p1 == std::string::npos || p2 == std::string::npos || p3 == std::string::npos)
+        return std::nullopt;
     try {
         s.baud = std::stoi(text.substr(0, p1));
         std::string par = text.substr(p1 + 1, p2 - p1 - 1);

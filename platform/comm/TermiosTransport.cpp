@@ -38,7 +38,7 @@ std::optional<speed_t> baudConstant(int baud) {
 }
 
 class TermiosTransport final : public SerialTransport {
-  public:
+public:
     explicit TermiosTransport(int fd) : fd_(fd) {}
     ~TermiosTransport() override {
         // The exclusive mark stays on the tty until its last close; another
@@ -94,7 +94,7 @@ class TermiosTransport final : public SerialTransport {
         buffer_.clear();
     }
 
-  private:
+private:
     // Takes in what the device holds. A line that hangs up (the device
     // unplugged, the far end of a pty closed) reads as gone from then on, so it
     // never looks readable without giving bytes.

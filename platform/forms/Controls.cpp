@@ -8,7 +8,6 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/VbError.h"
 
-#include <optional>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +24,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QVariant>
+#include <optional>
 
 #include <algorithm>
 
@@ -329,7 +329,8 @@ struct TextBox::Impl {
 namespace detail {
 void flushPendingTexts() {
     auto list = TextBox::Impl::pendingTexts();
-    for (auto* t : list) t->flush();
+    for (auto* t : list)
+        t->flush();
 }
 } // namespace detail
 

@@ -146,9 +146,9 @@ int MsgBox(const std::string& prompt, int buttons, std::optional<std::string> ti
     if (EventLoop::instance().quitRequested()) {
         const int set = buttons & 0x7;
         return set == vbOKCancel || set == vbYesNoCancel || set == vbRetryCancel ? vbCancel
-               : set == vbYesNo                                                   ? vbNo
-               : set == vbAbortRetryIgnore                                        ? vbAbort
-                                                                                  : vbOK;
+               : set == vbYesNo                                                  ? vbNo
+               : set == vbAbortRetryIgnore                                       ? vbAbort
+                                                                                 : vbOK;
     }
     // Held for the call: a handler run under the box may install another.
     std::shared_ptr<MsgBoxService> s = installed();

@@ -25,7 +25,15 @@ enum VbMsgBoxStyle : int {
     vbDefaultButton3 = 512,
 };
 
-enum VbMsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+enum VbMsgBoxResult : int {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7
+};
 
 struct MsgBoxRecord {
     std::string prompt;

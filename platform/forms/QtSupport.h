@@ -19,7 +19,6 @@ namespace platform::forms::detail {
 // Pushes the text that code set into text boxes on to their widgets.
 void flushPendingTexts();
 
-
 inline QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }

@@ -96,8 +96,8 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
         }
         if (inSection && keyLine(line, k, v) && iequal(k, key)) {
             // Windows drops one pair of quotes around a value.
-            if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') ||
-                                  (v.front() == '\'' && v.back() == '\'')))
+            if (v.size() >= 2 &&
+                ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
                 v = v.substr(1, v.size() - 2);
             return cut(v);
         }
@@ -182,7 +182,8 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
         }
     }
     std::ostringstream out;
-    for (const auto& l : lines) out << l << "\r\n";
+    for (const auto& l : lines)
+        out << l << "\r\n";
     return writeFileAtomically(path, out.str());
 }
 

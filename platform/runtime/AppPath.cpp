@@ -12,10 +12,13 @@ std::string& folder() {
 }
 } // namespace
 
-std::string AppPath() { return folder(); }
+std::string AppPath() {
+    return folder();
+}
 
 void setAppPath(std::string f) {
-    while (f.size() > 1 && (f.back() == '/' || f.back() == '\\')) f.pop_back();
+    while (f.size() > 1 && (f.back() == '/' || f.back() == '\\'))
+        f.pop_back();
     folder() = toNativePath(std::move(f));
 }
 
@@ -36,7 +39,8 @@ std::string joinPath(const std::string& f, const std::string& name) {
     std::string base = toNativePath(f);
     if (base.empty()) return n;
     if (base.back() != '/') base.push_back('/');
-    while (!n.empty() && n.front() == '/') n.erase(n.begin());
+    while (!n.empty() && n.front() == '/')
+        n.erase(n.begin());
     return base + n;
 }
 

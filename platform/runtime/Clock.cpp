@@ -35,7 +35,9 @@ void RealClock::sleepFor(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-double VirtualClock::secondsOfDay() const { return std::fmod(startOfDay_ + now_, 86400.0); }
+double VirtualClock::secondsOfDay() const {
+    return std::fmod(startOfDay_ + now_, 86400.0);
+}
 
 namespace {
 std::shared_ptr<Clock>& current() {
@@ -44,7 +46,9 @@ std::shared_ptr<Clock>& current() {
 }
 } // namespace
 
-Clock& clock() { return *current(); }
+Clock& clock() {
+    return *current();
+}
 
 std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> c) {
     auto old = current();
@@ -52,6 +56,8 @@ std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> c) {
     return old;
 }
 
-VirtualClock* virtualClock() { return dynamic_cast<VirtualClock*>(current().get()); }
+VirtualClock* virtualClock() {
+    return dynamic_cast<VirtualClock*>(current().get());
+}
 
 } // namespace platform

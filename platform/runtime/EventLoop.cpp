@@ -8,8 +8,12 @@
 
 namespace platform {
 
-EventSource::EventSource() { EventLoop::instance().add(this); }
-EventSource::~EventSource() { EventLoop::instance().remove(this); }
+EventSource::EventSource() {
+    EventLoop::instance().add(this);
+}
+EventSource::~EventSource() {
+    EventLoop::instance().remove(this);
+}
 
 EventLoop& EventLoop::instance() {
     static EventLoop loop;
@@ -56,7 +60,8 @@ void EventLoop::doEvents() {
         else
             next = std::min(next, *t);
     }
-    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Due& a, const Due& b) { return a.at < b.at; });
     for (const auto& d : due) {
         // A handler that ran before may have destroyed this source.
         EventSource* s = find(d.id);
@@ -106,7 +111,9 @@ std::function<void(int, const std::string&)>& unhandled() {
 }
 } // namespace
 
-void setUnhandledErrorHandler(std::function<void(int, const std::string&)> h) { unhandled() = std::move(h); }
+void setUnhandledErrorHandler(std::function<void(int, const std::string&)> h) {
+    unhandled() = std::move(h);
+}
 
 void RaiseEvent(const std::function<void()>& handler) {
     int number = 0;
@@ -125,13 +132,19 @@ void RaiseEvent(const std::function<void()>& handler) {
     if (unhandled()) unhandled()(number, text);
 }
 
-void DoEvents() { EventLoop::instance().doEvents(); }
-double Timer() { return clock().secondsOfDay(); }
+void DoEvents() {
+    EventLoop::instance().doEvents();
+}
+double Timer() {
+    return clock().secondsOfDay();
+}
 void Sleep(long milliseconds) {
     if (milliseconds > 0) clock().sleepFor(milliseconds / 1000.0);
 }
 
-Stopwatch::Stopwatch() { restart(); }
+Stopwatch::Stopwatch() {
+    restart();
+}
 
 void Stopwatch::restart() {
     startDay_ = clock().secondsOfDay();

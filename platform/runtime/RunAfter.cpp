@@ -48,12 +48,16 @@ void Action::dispatch() {
 
 void RunAfter(double seconds, std::function<void()> fn) {
     // Free finished actions that are no longer running.
-    std::erase_if(finished(), [](const std::unique_ptr<Action>& a) { return a->done_ && !a->nextDue(); });
-    auto a = std::make_unique<Action>(clock().monotonic() + (seconds > 0 ? seconds : 0), std::move(fn));
+    std::erase_if(finished(),
+                  [](const std::unique_ptr<Action>& a) { return a->done_ && !a->nextDue(); });
+    auto a =
+        std::make_unique<Action>(clock().monotonic() + (seconds > 0 ? seconds : 0), std::move(fn));
     Action* key = a.get();
     actions()[key] = std::move(a);
 }
 
-void CancelAllRunAfter() { actions().clear(); }
+void CancelAllRunAfter() {
+    actions().clear();
+}
 
 } // namespace platform

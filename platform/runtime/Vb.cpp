@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -52,8 +52,10 @@ double Val(std::string_view text) {
 
 std::optional<double> ParseNumber(std::string_view text) {
     std::size_t b = 0, e = text.size();
-    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+    while (b < e && (text[b] == ' ' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+        --e;
     if (b == e) return std::nullopt;
     std::string s(text.substr(b, e - b));
     // Only plain decimal forms: no hex floats, no inf/nan.
@@ -87,16 +89,26 @@ double number(std::string_view text) {
 }
 } // namespace
 
-std::int16_t CInt(double v) { return whole<std::int16_t>(v); }
-std::int32_t CLng(double v) { return whole<std::int32_t>(v); }
-std::uint8_t CByte(double v) { return whole<std::uint8_t>(v); }
+std::int16_t CInt(double v) {
+    return whole<std::int16_t>(v);
+}
+std::int32_t CLng(double v) {
+    return whole<std::int32_t>(v);
+}
+std::uint8_t CByte(double v) {
+    return whole<std::uint8_t>(v);
+}
 float CSng(double v) {
     if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
         throw VbError(vberr::Overflow, "Overflow");
     return static_cast<float>(v);
 }
-std::int16_t CInt(std::string_view text) { return CInt(number(text)); }
-std::int32_t CLng(std::string_view text) { return CLng(number(text)); }
+std::int16_t CInt(std::string_view text) {
+    return CInt(number(text));
+}
+std::int32_t CLng(std::string_view text) {
+    return CLng(number(text));
+}
 
 namespace {
 // Formats |v| rounded to `decimals` places, halves away from zero, on the
@@ -111,7 +123,8 @@ struct Rounded {
 
 void decimalRound(double v, int decimals, Rounded& r) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
     // buf: d.dddddddddddddde[+-]xx
     const char* e = std::find(buf, res.ptr, 'e');
     int exp10 = 0;
@@ -159,7 +172,8 @@ void decimalRound(double v, int decimals, Rounded& r) {
     }
     // Drop leading zeros of the integer part.
     int skip = 0;
-    while (skip < intDigits && first[skip] == '0') ++skip;
+    while (skip < intDigits && first[skip] == '0')
+        ++skip;
     std::memmove(r.digits, first + skip, static_cast<std::size_t>(need - skip));
     r.length = need - skip;
     r.intDigits = intDigits - skip;
@@ -182,11 +196,14 @@ std::string Format(double v, std::string_view pattern) {
     char out[512];
     int n = 0;
     if (v < 0 && !zero) out[n++] = '-';
-    for (int i = r.intDigits; i < minInt && n < 100; ++i) out[n++] = '0';
-    for (int i = 0; i < r.intDigits; ++i) out[n++] = r.digits[i];
+    for (int i = r.intDigits; i < minInt && n < 100; ++i)
+        out[n++] = '0';
+    for (int i = 0; i < r.intDigits; ++i)
+        out[n++] = r.digits[i];
     if (decimals > 0) {
         out[n++] = '.';
-        for (int i = r.intDigits; i < r.length; ++i) out[n++] = r.digits[i];
+        for (int i = r.intDigits; i < r.length; ++i)
+            out[n++] = r.digits[i];
     }
     return std::string(out, static_cast<std::size_t>(n));
 }
@@ -201,7 +218,8 @@ std::string shortest(double v, int significant) {
     std::string mant = e == std::string::npos ? s : s.substr(0, e);
     std::string ex = e == std::string::npos ? "" : s.substr(e);
     if (mant.find('.') != std::string::npos) {
-        while (!mant.empty() && mant.back() == '0') mant.pop_back();
+        while (!mant.empty() && mant.back() == '0')
+            mant.pop_back();
         if (!mant.empty() && mant.back() == '.') mant.pop_back();
     }
     if (!ex.empty()) {
@@ -215,9 +233,15 @@ std::string shortest(double v, int significant) {
 }
 } // namespace
 
-std::string StrSingle(float v) { return shortest(static_cast<double>(v), 7); }
-std::string StrDouble(double v) { return shortest(v, 15); }
-std::string Str(long long v) { return std::to_string(v); }
+std::string StrSingle(float v) {
+    return shortest(static_cast<double>(v), 7);
+}
+std::string StrDouble(double v) {
+    return shortest(v, 15);
+}
+std::string Str(long long v) {
+    return std::to_string(v);
+}
 
 double Round2(double v) {
     const std::string t = Format(v, "0.00");

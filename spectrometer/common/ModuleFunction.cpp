@@ -17,7 +17,9 @@ ModuleFunction& Module() {
     return m;
 }
 
-void ResetModule() { Module() = ModuleFunction{}; }
+void ResetModule() {
+    Module() = ModuleFunction{};
+}
 
 namespace {
 long leadingWhole(const std::string& text, double lo, double hi) {
@@ -27,12 +29,16 @@ long leadingWhole(const std::string& text, double lo, double hi) {
 }
 } // namespace
 
-int LeadingInteger(const std::string& text) { return static_cast<int>(leadingWhole(text, -32768, 32767)); }
-long LeadingLong(const std::string& text) { return leadingWhole(text, -2147483648.0, 2147483647.0); }
+int LeadingInteger(const std::string& text) {
+    return static_cast<int>(leadingWhole(text, -32768, 32767));
+}
+long LeadingLong(const std::string& text) {
+    return leadingWhole(text, -2147483648.0, 2147483647.0);
+}
 
 void ShowDemoMessage() {
-    platform::MsgBox(Lang("Demo模式下没有此功能！", "Can't use this function in demo mode."), platform::vbOKOnly,
-                     std::string());
+    platform::MsgBox(Lang("Demo模式下没有此功能！", "Can't use this function in demo mode."),
+                     platform::vbOKOnly, std::string());
 }
 
 bool CheckDataRange(const std::string& MinText, const std::string& MaxText,
@@ -41,7 +47,8 @@ bool CheckDataRange(const std::string& MinText, const std::string& MaxText,
     const double lo = platform::Val(MinText);
     const double hi = platform::Val(MaxText);
     auto fail = [] {
-        platform::MsgBox("The data is not correct. Please confirm.", platform::vbOKOnly, std::string());
+        platform::MsgBox("The data is not correct. Please confirm.", platform::vbOKOnly,
+                         std::string());
         return false;
     };
     auto parsed = platform::ParseNumber(ValueText);
@@ -71,16 +78,21 @@ bool CheckDataRange(const std::string& MinText, const std::string& MaxText,
 }
 
 namespace {
-std::string inProgramFolder(const std::string& name) { return platform::joinPath(platform::AppPath(), name); }
+std::string inProgramFolder(const std::string& name) {
+    return platform::joinPath(platform::AppPath(), name);
+}
 } // namespace
 
 bool WriteIni(const std::string& Section, const std::string& Key, const std::string& Value,
               const std::string& FileName) {
-    return platform::profile::WritePrivateProfileString(Section, Key, Value, inProgramFolder(FileName));
+    return platform::profile::WritePrivateProfileString(Section, Key, Value,
+                                                        inProgramFolder(FileName));
 }
 
-std::string ReadIni(const std::string& Section, const std::string& Key, const std::string& FileName) {
-    return platform::profile::GetPrivateProfileString(Section, Key, "", inProgramFolder(FileName), 255);
+std::string ReadIni(const std::string& Section, const std::string& Key,
+                    const std::string& FileName) {
+    return platform::profile::GetPrivateProfileString(Section, Key, "", inProgramFolder(FileName),
+                                                      255);
 }
 
 bool WriteCcdIni(const std::string& Section, const std::string& Key, const std::string& Value,

@@ -7,10 +7,10 @@ namespace moravel {
 
 // Program-wide variables, in the order the program declares them.
 struct ModuleFunction {
-    int IntLanguageMode = 0;      // 0 Simplified Chinese, 1 English
-    bool BlnDAConnected = false;  // the acquisition unit answered its connect
+    int IntLanguageMode = 0;       // 0 Simplified Chinese, 1 English
+    bool BlnDAConnected = false;   // the acquisition unit answered its connect
     bool BlnSpecConnected = false; // false: demo mode
-    bool BlnDemoRequest = false;  // the connecting box's Demo button was pressed
+    bool BlnDemoRequest = false;   // the connecting box's Demo button was pressed
     bool BlnStopScan = false;
     bool BlnReplyComplete = false;
     long LngWorkPort = 0;
@@ -53,7 +53,8 @@ bool CheckDataRange(const std::string& MinText, const std::string& MaxText,
 // One key of an INI file in the program's folder.
 bool WriteIni(const std::string& Section, const std::string& Key, const std::string& Value,
               const std::string& FileName);
-std::string ReadIni(const std::string& Section, const std::string& Key, const std::string& FileName);
+std::string ReadIni(const std::string& Section, const std::string& Key,
+                    const std::string& FileName);
 // One key of the CCD program's settings file, in its subfolder Lumivex.
 bool WriteCcdIni(const std::string& Section, const std::string& Key, const std::string& Value,
                  const std::string& FileName);

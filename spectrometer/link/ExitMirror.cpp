@@ -21,7 +21,9 @@ using platform::vbOKOnly;
 namespace {
 const std::string OkCr = std::string("OK") + CR;
 
-void demoBox() { ShowDemoMessage(); }
+void demoBox() {
+    ShowDemoMessage();
+}
 
 // A box with the program's title.
 void programBox(const std::string& chinese, const std::string& english) {

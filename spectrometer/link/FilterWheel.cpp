@@ -28,7 +28,9 @@ namespace {
 constexpr double Int16Min = -32768.0, Int16Max = 32767.0;
 constexpr double Int32Min = -2147483648.0, Int32Max = 2147483647.0;
 
-void demoBox() { ShowDemoMessage(); }
+void demoBox() {
+    ShowDemoMessage();
+}
 
 // A field as a whole number of the given range (nearest, halves to even);
 // nothing when the field is no number or does not fit.

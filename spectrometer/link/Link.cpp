@@ -14,7 +14,9 @@ using platform::DoEvents;
 using platform::Stopwatch;
 
 namespace {
-bool quitting() { return platform::EventLoop::instance().quitRequested(); }
+bool quitting() {
+    return platform::EventLoop::instance().quitRequested();
+}
 
 // Counts the link's waits in progress, for Busy().
 struct WaitScope {
@@ -90,7 +92,8 @@ void FrmSpectrograph::decodeMotion(double& previous, Stopwatch& lastReport, bool
     while (!StrMoveBuffer.empty()) {
         const auto c = static_cast<unsigned char>(StrMoveBuffer.front());
         if (c == 0) {
-            if (StrMoveBuffer.size() >= 4 && StrMoveBuffer.compare(StrMoveBuffer.size() - 3, 3, okCr) == 0) {
+            if (StrMoveBuffer.size() >= 4 &&
+                StrMoveBuffer.compare(StrMoveBuffer.size() - 3, 3, okCr) == 0) {
                 m.BlnReplyComplete = true;
                 return;
             }
@@ -151,14 +154,18 @@ void FrmSpectrograph::WaitReply() {
         DoEvents();
         m.BlnReplyComplete = false;
         Stopwatch start;
-        while (!m.BlnReplyComplete && !start.passed(2.0) && !quitting()) DoEvents();
+        while (!m.BlnReplyComplete && !start.passed(2.0) && !quitting())
+            DoEvents();
         m.BlnReplyComplete = false;
     } catch (const std::exception&) {
-        platform::MsgBox(Lang("Delay发生错误！", "Delay error!"), platform::vbInformation, std::string());
+        platform::MsgBox(Lang("Delay发生错误！", "Delay error!"), platform::vbInformation,
+                         std::string());
     }
 }
 
-void FrmSpectrograph::Timer1_Timer() { Timer1.setEnabled(false); }
+void FrmSpectrograph::Timer1_Timer() {
+    Timer1.setEnabled(false);
+}
 
 void FrmSpectrograph::Delay_data() {
     WaitScope scope(linkWaits_);
@@ -167,7 +174,8 @@ void FrmSpectrograph::Delay_data() {
     while (!m.BlnReplyComplete && !quitting()) {
         Timer1.setInterval(50);
         Timer1.setEnabled(true);
-        while (Timer1.Enabled() && !quitting()) DoEvents();
+        while (Timer1.Enabled() && !quitting())
+            DoEvents();
     }
     m.BlnReplyComplete = false;
 }
@@ -176,7 +184,8 @@ void FrmSpectrograph::DelaySecond(double dblSecond) {
     try {
         Stopwatch start;
         DoEvents();
-        while (!start.passed(dblSecond) && !quitting()) DoEvents();
+        while (!start.passed(dblSecond) && !quitting())
+            DoEvents();
     } catch (...) {
         // A pause that fails just ends.
     }

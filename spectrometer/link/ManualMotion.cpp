@@ -34,11 +34,17 @@ void rangeOfIncrement(int g) {
            "The target wavelength exceeded the range of NO." + std::to_string(g) + "grating.");
 }
 
-void belowZero() { prompt("运行波长不能小于零！", "Operating wavelength cannot be less than zero."); }
+void belowZero() {
+    prompt("运行波长不能小于零！", "Operating wavelength cannot be less than zero.");
+}
 
-void notANumber() { MsgBox(Lang("请输入数字！", "Please enter a numerical value."), vbOKOnly, std::string()); }
+void notANumber() {
+    MsgBox(Lang("请输入数字！", "Please enter a numerical value."), vbOKOnly, std::string());
+}
 
-bool isNumber(const std::string& text) { return platform::ParseNumber(text).has_value(); }
+bool isNumber(const std::string& text) {
+    return platform::ParseNumber(text).has_value();
+}
 } // namespace
 
 void FrmSpectrograph::wireManualMotion() {
@@ -55,7 +61,8 @@ void FrmSpectrograph::wireManualMotion() {
     CmdMaxHand.MouseDown = up;
     CmdMinHand1.MouseDown = down;
     CmdMinHand.MouseDown = down;
-    for (auto* b : {&CmdMaxHand1, &CmdMaxHand, &CmdMinHand1, &CmdMinHand}) b->MouseUp = release;
+    for (auto* b : {&CmdMaxHand1, &CmdMaxHand, &CmdMinHand1, &CmdMinHand})
+        b->MouseUp = release;
 }
 
 void FrmSpectrograph::QueryCurrentGrating() {
@@ -72,7 +79,8 @@ void FrmSpectrograph::CboGrating_Click() {
     try {
         // The list's text may be "2.4": the instrument gets the grating number
         // the range check accepted, never the raw text.
-        const int newGrating = static_cast<int>(std::nearbyint(*platform::ParseNumber(CboGrating.Text())));
+        const int newGrating =
+            static_cast<int>(std::nearbyint(*platform::ParseNumber(CboGrating.Text())));
         EnableTrueOrFalse(false);
         BlnBusy = true;
         LngCom_Mode = 1;
@@ -145,16 +153,24 @@ namespace {
 // The upper limit of the increment and target moves for grating g.
 double moveLimit(const std::array<float, 4>& K, int g) {
     switch (g) {
-    case 1: return K[1] * Sin58;
-    case 2: return K[2] * Sin58 - 100;
-    case 3: return K[3] * Sin58;
-    default: return 0;
+    case 1:
+        return K[1] * Sin58;
+    case 2:
+        return K[2] * Sin58 - 100;
+    case 3:
+        return K[3] * Sin58;
+    default:
+        return 0;
     }
 }
 } // namespace
 
-void FrmSpectrograph::CmdMax_Click() { IncrementMove(true); }
-void FrmSpectrograph::CmdMin_Click() { IncrementMove(false); }
+void FrmSpectrograph::CmdMax_Click() {
+    IncrementMove(true);
+}
+void FrmSpectrograph::CmdMin_Click() {
+    IncrementMove(false);
+}
 
 void FrmSpectrograph::IncrementMove(bool up) {
     if (!isNumber(CboDistance.Text())) {
@@ -168,7 +184,8 @@ void FrmSpectrograph::IncrementMove(bool up) {
         QueryCurrentGrating();
         const double d = platform::Val(CboDistance.Text());
         if (d < 0) {
-            MsgBox(Lang("输入增量必须为正数！", "Please enter a positive number."), vbInformation, std::string());
+            MsgBox(Lang("输入增量必须为正数！", "Please enter a positive number."), vbInformation,
+                   std::string());
         } else {
             EnableTrueOrFalse(false);
             BlnBusy = true;
@@ -214,7 +231,8 @@ void FrmSpectrograph::CmdRun_Click() {
         BlnBusy = true;
         DblTargetWaveL = static_cast<float>(*platform::ParseNumber(CboTarget.Text()));
         if (DblTargetWaveL < 0) {
-            MsgBox(Lang("输入值不能为负!", "Please enter a positive number."), vbInformation, std::string());
+            MsgBox(Lang("输入值不能为负!", "Please enter a positive number."), vbInformation,
+                   std::string());
             CboTarget.setText("");
         } else {
             BlnBusy = true;
@@ -222,7 +240,8 @@ void FrmSpectrograph::CmdRun_Click() {
             const int g = IntCurrentGrating;
             if (DblTargetWaveL >= moveLimit(SngEmendation, g)) {
                 prompt("目标波长超出" + std::to_string(g) + "号光栅范围！",
-                       "The target wavelength exceeded the range of NO." + std::to_string(g) + " grating.");
+                       "The target wavelength exceeded the range of NO." + std::to_string(g) +
+                           " grating.");
             } else {
                 LngTargetPos = WaveLenghToPos(g, DblTargetWaveL);
                 MoveStep(LngTargetPos);
@@ -249,7 +268,8 @@ void FrmSpectrograph::CmdMaxHand1_MouseDown(int Button, int, float, float) {
             double target = SngEmendation[static_cast<std::size_t>(g)] * Sin58 - (g == 2 ? 90 : 0);
             StrCommand = "B" + std::to_string(WaveLenghToPos(g, target)) + CR;
         }
-        const double limit = g >= 1 && g <= 3 ? SngEmendation[static_cast<std::size_t>(g)] * Sin58 : 0;
+        const double limit =
+            g >= 1 && g <= 3 ? SngEmendation[static_cast<std::size_t>(g)] * Sin58 : 0;
         if (shown >= limit) {
             rangeOfIncrement(g);
         } else if (known && !BlnHoldReleased) {
@@ -343,7 +363,8 @@ void FrmSpectrograph::CmdGotoZero_Click() {
         BlnBusy = false;
         BlnCanntStopRun = false;
         EnableTrueOrFalse(true);
-        MsgBox(Lang("ReAnchor发生错误！", "Error in calling function ReAnchor."), vbInformation, std::string());
+        MsgBox(Lang("ReAnchor发生错误！", "Error in calling function ReAnchor."), vbInformation,
+               std::string());
     }
 }
 

@@ -58,9 +58,11 @@ bool FrmSpectrograph::MoveWaveLength(int intGrating, double& dblWavelen) {
 void FrmSpectrograph::ChangeGrating(long NewGrating) {
     if (NewGrating < 1 || NewGrating > 3) {
         if (Module().IntLanguageMode == 1)
-            platform::MsgBox("Please choose from grating NO.1, NO.2 and NO.3.", platform::vbOKOnly, std::string("Error"));
+            platform::MsgBox("Please choose from grating NO.1, NO.2 and NO.3.", platform::vbOKOnly,
+                             std::string("Error"));
         else
-            platform::MsgBox("选择切换的光栅不属于1、2、3号光栅", platform::vbOKOnly, std::string("错误！"));
+            platform::MsgBox("选择切换的光栅不属于1、2、3号光栅", platform::vbOKOnly,
+                             std::string("错误！"));
     } else {
         BlnBusy = true;
         LngCom_Mode = 1;
@@ -96,8 +98,8 @@ void FrmSpectrograph::ChangeRunSpeed(int speed) {
         BlnBusy = false;
     } catch (const std::exception&) {
         BlnBusy = false;
-        platform::MsgBox(Lang("ChangeRunSpeed发生错误！", "ChangeRunSpeed error!"), platform::vbInformation,
-                         std::string());
+        platform::MsgBox(Lang("ChangeRunSpeed发生错误！", "ChangeRunSpeed error!"),
+                         platform::vbInformation, std::string());
     }
 }
 
@@ -117,6 +119,8 @@ void FrmSpectrograph::CmdStopTop_Click() {
     Timer3.setEnabled(false);
 }
 
-void FrmSpectrograph::CmdStop_Click() { CmdStopTop_Click(); }
+void FrmSpectrograph::CmdStop_Click() {
+    CmdStopTop_Click();
+}
 
 } // namespace moravel

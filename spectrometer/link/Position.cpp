@@ -15,7 +15,8 @@ void FrmSpectrograph::RefreshPosition() {
     QuerySpec("g");
     IntCurrentGrating = LeadingInteger(StrReceiver);
     CboGrating.setText(std::to_string(IntCurrentGrating));
-    WriteIni("Spectrometer operating", "CurrentGrating", std::to_string(IntCurrentGrating), "System.ini");
+    WriteIni("Spectrometer operating", "CurrentGrating", std::to_string(IntCurrentGrating),
+             "System.ini");
     StrReceiver.clear();
     QuerySpec("b");
     LngCurrentPos = StepFromReply(StrReceiver).value_or(0);

@@ -70,13 +70,15 @@ void FrmSpectrograph::Form_Load() {
 
     // 5., 6. The speed and filter-count lists.
     CboSpeed.Clear();
-    for (int v = 10; v <= 250; v += 10) CboSpeed.AddItem(std::to_string(v));
+    for (int v = 10; v <= 250; v += 10)
+        CboSpeed.AddItem(std::to_string(v));
     CboSpeed.AddItem("255");
     startupFillFilterCounts();
 
     // 7. Port settings dialog presets (touching it loads it, unseen).
     FrmComSetRef()().CboSpec.setListIndex(0);
-    for (int i = 0; i < 4; ++i) FrmComSetRef()().CboCollecter[i].setListIndex(1);
+    for (int i = 0; i < 4; ++i)
+        FrmComSetRef()().CboCollecter[i].setListIndex(1);
 
     // 8., 9. The filter page's first start wavelength, the scan table.
     TxtP1[0].setEnabled(false);
@@ -94,7 +96,8 @@ void FrmSpectrograph::Form_Load() {
     }
 
     // 11. The waiting box.
-    FrmWaitingRef()().Label1.setCaption(Lang("正在启动，请稍侯......", "Starting, please wait......"));
+    FrmWaitingRef()().Label1.setCaption(
+        Lang("正在启动，请稍侯......", "Starting, please wait......"));
     FrmWaitingRef()().Show();
 
     // 12., 13. The acquisition unit on its own port, then the monochromator.

@@ -13,7 +13,9 @@ namespace moravel {
 namespace {
 constexpr double Sin58 = 0.848048096156426;
 
-long roundEven(double v) { return static_cast<long>(std::nearbyint(v)); }
+long roundEven(double v) {
+    return static_cast<long>(std::nearbyint(v));
+}
 
 // The grating whose sector of the turn holds a (a measured from grating 1's
 // zero order, or the position itself): 0 when no sector holds it.
@@ -38,7 +40,9 @@ void infoBox(const std::string& chinese, const std::string& english) {
     platform::MsgBox(Lang(chinese, english), platform::vbInformation, std::string());
 }
 
-double twoDecimals(double v) { return platform::Round2(v); }
+double twoDecimals(double v) {
+    return platform::Round2(v);
+}
 } // namespace
 
 long FrmSpectrograph::WaveLenghToPos(int GratingIndex, double& WaveLength) {
@@ -85,9 +89,11 @@ float FrmSpectrograph::ChangeStepToWavelengh(long Step) {
         g = sectorOf(a, N, LngSpecGratingCounts);
         if (g == 0) return 9999.99f;
     }
-    const float angle = static_cast<float>(static_cast<double>((Step - LngZeroPos[static_cast<std::size_t>(g)]) * 2) *
-                                           DblPI / static_cast<double>(N));
-    const double w = SngEmendation[static_cast<std::size_t>(g)] * std::sin(static_cast<double>(angle));
+    const float angle = static_cast<float>(
+        static_cast<double>((Step - LngZeroPos[static_cast<std::size_t>(g)]) * 2) * DblPI /
+        static_cast<double>(N));
+    const double w =
+        SngEmendation[static_cast<std::size_t>(g)] * std::sin(static_cast<double>(angle));
     return static_cast<float>(twoDecimals(w));
 }
 
@@ -102,7 +108,8 @@ double FrmSpectrograph::StepToWavelengh(int grating, long step) {
     const long Z = LngZeroPos[static_cast<std::size_t>(g)];
     float angle = static_cast<float>(static_cast<double>(step - Z) * 2 * DblPI / N);
     if (angle < 0) angle = static_cast<float>((N + static_cast<double>(step - Z)) * 2 * DblPI / N);
-    return twoDecimals(SngEmendation[static_cast<std::size_t>(g)] * std::sin(static_cast<double>(angle)));
+    return twoDecimals(SngEmendation[static_cast<std::size_t>(g)] *
+                       std::sin(static_cast<double>(angle)));
 }
 
 double FrmSpectrograph::DblPosToWaveL(int intGratingNO, long lngPos) {
@@ -115,8 +122,10 @@ double FrmSpectrograph::DblPosToWaveL(int intGratingNO, long lngPos) {
     const double N = static_cast<double>(LngSpecTotalSteps);
     const long Z = LngZeroPos[static_cast<std::size_t>(g)];
     float angle = static_cast<float>(static_cast<double>(lngPos - Z) * 2 * DblPI / N);
-    if (angle < 0) angle = static_cast<float>((N + static_cast<double>(lngPos - Z)) * 2 * DblPI / N);
-    return twoDecimals(SngEmendation[static_cast<std::size_t>(g)] * std::sin(static_cast<double>(angle)));
+    if (angle < 0)
+        angle = static_cast<float>((N + static_cast<double>(lngPos - Z)) * 2 * DblPI / N);
+    return twoDecimals(SngEmendation[static_cast<std::size_t>(g)] *
+                       std::sin(static_cast<double>(angle)));
 }
 
 long FrmSpectrograph::ChangeWavelenghToStep(double& WaveLengh) {

@@ -19,7 +19,8 @@ FrmComSet::FrmComSet() : Form("FrmComSet") {
     layout();
     for (int n = 1; n <= 16; ++n) {
         CboSpec.AddItem("Com" + std::to_string(n));
-        for (int i = 0; i < 5; ++i) CboCollecter[i].AddItem("Com" + std::to_string(n));
+        for (int i = 0; i < 5; ++i)
+            CboCollecter[i].AddItem("Com" + std::to_string(n));
     }
     CboCollecter[4].AddItem("并口");
     LoadHandler = [this] { Form_Load(); };
@@ -68,11 +69,13 @@ void FrmComSet::LanguageConversion() {
     Frame1.setCaption(en ? "Spectrometer" : "光谱仪");
     Label1.setCaption(en ? "Cendrix spectrometer" : "Cendrix光谱仪");
     Frame2.setCaption(en ? "Data Acquisition Device" : "数据采集设备");
-    const char* zh[] = {"Kovrin数据采集", "Arvenil锁相放大器", "Arvesto锁相放大器",
+    const char* zh[] = {"Kovrin数据采集",    "Arvenil锁相放大器", "Arvesto锁相放大器",
                         "Pellamy锁相放大器", "Tessaro锁相放大器", "不连接数据采集设备"};
-    const char* enC[] = {"Kovrin data acquisition", "Arvenil lock-in amplifier", "Arvesto lock-in amplifier",
-                         "5210 lock-in amplifier",  "7225 lock-in amplifier",    "Not connect data acquisition device"};
-    for (int r = 0; r < 6; ++r) OptCollecter[r].setCaption(en ? enC[r] : zh[r]);
+    const char* enC[] = {"Kovrin data acquisition",   "Arvenil lock-in amplifier",
+                         "Arvesto lock-in amplifier", "5210 lock-in amplifier",
+                         "7225 lock-in amplifier",    "Not connect data acquisition device"};
+    for (int r = 0; r < 6; ++r)
+        OptCollecter[r].setCaption(en ? enC[r] : zh[r]);
     CmdOK.setCaption(en ? "Connect" : "连接");
     // The acquisition unit's last entry: reached through the monochromator.
     const int selected = CboCollecter[4].ListIndex();
@@ -89,7 +92,8 @@ void FrmComSet::ShowState() {
         l.setCaption(on ? (en ? "Connection" : "已连接") : (en ? "Not connection" : "未连接"));
         l.setForeColor(on ? vbGreen : vbRed);
     };
-    if (m.LngWorkPort >= 1 && m.LngWorkPort <= 16) CboSpec.setListIndex(static_cast<int>(m.LngWorkPort) - 1);
+    if (m.LngWorkPort >= 1 && m.LngWorkPort <= 16)
+        CboSpec.setListIndex(static_cast<int>(m.LngWorkPort) - 1);
     // The stored collector: its row and its port.
     const int kind = m.IntCollecterSet;
     if (kind == 0 || kind == 5) {

@@ -64,9 +64,10 @@ public:
     void SetMirrorSwitchWL(double dblWavelen);
     void GetSwitchStatus();
     void LoadParameter(const std::string& strFilePath);
-    void SetNewInstrument(long LngGratingDeskNO, long SpecNo, long SpecGratingCounts, long SpecTotalSteps);
-    void SetNewGrating(long LngGratingDeskNO, int GratingNO, long LngZeropos, float EmendationParameter,
-                       long GratingLines, long GratingBlazeWaveL);
+    void SetNewInstrument(long LngGratingDeskNO, long SpecNo, long SpecGratingCounts,
+                          long SpecTotalSteps);
+    void SetNewGrating(long LngGratingDeskNO, int GratingNO, long LngZeropos,
+                       float EmendationParameter, long GratingLines, long GratingBlazeWaveL);
     void SetInstrumentType(long Instument, long Types);
     void SetNewFilterWheel(long FilterCount, long FirstFilterPos, long FilterTotalSteps,
                            const std::array<long, 8>& Filterpos);
@@ -76,7 +77,8 @@ public:
     void ChangeRunSpeed(int speed);
     double DblPosToWaveL(int intGratingNO, long lngPos);
     void SpecClose();
-    void SetRealyEmendation(long GratingDeskNO, int GratingNO, double StandWaveL, double EmendationWaveL);
+    void SetRealyEmendation(long GratingDeskNO, int GratingNO, double StandWaveL,
+                            double EmendationWaveL);
 
     // ---- Procedures used across the window's parts ----
     void WaitReply();
@@ -216,7 +218,8 @@ public:
     CommandButton CmdGotoZero{SSTab1.page(0), "CmdGotoZero"};
     CommandButton CmdStop{SSTab1.page(0), "CmdStop"};
     Label Label22{SSTab1.page(0), "Label22"};
-    ControlArray<Label> Label2{SSTab1.page(0), "Label2", 5}; // (4) the heading, (1) the parameters heading
+    ControlArray<Label> Label2{SSTab1.page(0), "Label2",
+                               5}; // (4) the heading, (1) the parameters heading
     Label LblDisplay{SSTab1.page(0), "LblDisplay"};
     TextBox TxtDisplay{SSTab1.page(0), "TxtDisplay"};
 
@@ -234,13 +237,14 @@ public:
     TextBox TxtMirrorWL{Frame8, "TxtMirrorWL"};
     CommandButton CmdSetMirrorWL{Frame8, "CmdSetMirrorWL"};
     // Light-source page (SSTab2 page 3)
-    platform::activex::ControlSite OCXHalvoran{SSTab2.page(3), "OCXHalvoran", "OCX_Halvoran.OCXHalvoran"};
+    platform::activex::ControlSite OCXHalvoran{SSTab2.page(3), "OCXHalvoran",
+                                               "OCX_Halvoran.OCXHalvoran"};
 
     // The controls and procedures of each subject, declared in the window's
     // order: instrument page and connect, filter wheel, exit mirror.
-#include "members/Instrument.inc"
-#include "members/FilterWheel.inc"
 #include "members/ExitMirror.inc"
+#include "members/FilterWheel.inc"
+#include "members/Instrument.inc"
 
     // Scan page
     TabControl SSTab4{SSTab1.page(1), "SSTab4", 5};
@@ -280,6 +284,8 @@ private:
 
 // The one main window of the program.
 FormRef<FrmSpectrograph>& MainWindow();
-inline FrmSpectrograph& FrmSpectrographInstance() { return MainWindow()(); }
+inline FrmSpectrograph& FrmSpectrographInstance() {
+    return MainWindow()();
+}
 
 } // namespace moravel

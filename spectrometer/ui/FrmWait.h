@@ -8,7 +8,7 @@ namespace moravel {
 using namespace platform::forms;
 
 class FrmWait : public Form {
-  public:
+public:
     FrmWait();
     // Runs on every load: the texts and fonts of the current language.
     void Form_Load();
@@ -20,7 +20,7 @@ class FrmWait : public Form {
     Label Label2{*this, "Label2"};
     CommandButton CmdWaitCancel{*this, "CmdWaitCancel"};
 
-  private:
+private:
     void layout();
 };
 

@@ -9,7 +9,7 @@ namespace moravel {
 using namespace platform::forms;
 
 class FrmWaiting : public Form {
-  public:
+public:
     FrmWaiting();
     // Runs on every load: the caption and fonts of the current language. A box
     // that is only hidden keeps the language of its load.
@@ -17,7 +17,7 @@ class FrmWaiting : public Form {
 
     Label Label1{*this, "Label1"};
 
-  private:
+private:
     void layout();
 };
 

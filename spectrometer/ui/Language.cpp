@@ -12,13 +12,18 @@ namespace moravel {
 namespace {
 // English when the mode is exactly 1; any other value gives Chinese here
 // (message boxes choose English for anything but 0).
-bool english() { return Module().IntLanguageMode == 1; }
-const std::string& T(const std::string& chinese, const std::string& eng) { return english() ? eng : chinese; }
+bool english() {
+    return Module().IntLanguageMode == 1;
+}
+const std::string& T(const std::string& chinese, const std::string& eng) {
+    return english() ? eng : chinese;
+}
 } // namespace
 
 void FrmSpectrograph::LanguageConversion() {
     const std::string font = english() ? "Arial" : "宋体";
-    setCaption(T("MoravelKestrune光电光谱仪控制系统 V1.6.5", "Moravel Spectrometer Control System V1.6.5"));
+    setCaption(T("MoravelKestrune光电光谱仪控制系统 V1.6.5",
+                 "Moravel Spectrometer Control System V1.6.5"));
     setFontName(font);
     setFontNameOfControls(font);
 
@@ -42,19 +47,23 @@ void FrmSpectrograph::LanguageConversion() {
     CmdStopTop.setToolTipText(T("强制停止", "Forced to stop"));
     TxtDisplay.setToolTipText(T("当前波长", "Current wavelength"));
 
-    const std::pair<const char*, const char*> tabs1[] = {{"主界面", "Main"}, {"扫描界面", "Scan/Sampling"}};
-    for (int i = 0; i < 2; ++i) SSTab1.setTabCaption(i, T(tabs1[i].first, tabs1[i].second));
+    const std::pair<const char*, const char*> tabs1[] = {{"主界面", "Main"},
+                                                         {"扫描界面", "Scan/Sampling"}};
+    for (int i = 0; i < 2; ++i)
+        SSTab1.setTabCaption(i, T(tabs1[i].first, tabs1[i].second));
     const std::pair<const char*, const char*> tabs2[] = {{"系统参数", "Instrument"},
                                                          {"滤光片轮参数", "Filter Wheel"},
                                                          {"电动双出口设置", "Dual Output Ports"},
                                                          {"复合光源", "Composite Light Source"}};
-    for (int i = 0; i < 4; ++i) SSTab2.setTabCaption(i, T(tabs2[i].first, tabs2[i].second));
+    for (int i = 0; i < 4; ++i)
+        SSTab2.setTabCaption(i, T(tabs2[i].first, tabs2[i].second));
     const std::pair<const char*, const char*> tabs4[] = {{"扫描采样", "Sampling"},
                                                          {"Kovrin参数设置", "Kovrin Parameters"},
                                                          {"Arvenil参数设置", "Arvenil"},
                                                          {"Arvesto参数设置", "Arvesto"},
                                                          {"Pellamy、7225", "5210,7225"}};
-    for (int i = 0; i < 5; ++i) SSTab4.setTabCaption(i, T(tabs4[i].first, tabs4[i].second));
+    for (int i = 0; i < 5; ++i)
+        SSTab4.setTabCaption(i, T(tabs4[i].first, tabs4[i].second));
 
     Label2[4].setCaption(T("Moravel光谱仪控制系统", "Spectrometer  Control System"));
     Label2[1].setCaption(T("光谱仪参数", "Parameters"));
@@ -83,7 +92,8 @@ void FrmSpectrograph::LanguageConversion() {
     TChart1.Axis(platform::chart::AxisKind::Bottom).setTitle(T("波长(nm)", "Wavelength(nm)"));
     CmdReConnect.setCaption(T("重新联接", "Connect"));
     CmdDASet.setCaption(T("确定", "OK"));
-    LblSampState.setCaption(Module().BlnDAConnected ? T("联接成功", "Connected") : T("联接失败", "Not Connected"));
+    LblSampState.setCaption(Module().BlnDAConnected ? T("联接成功", "Connected")
+                                                    : T("联接失败", "Not Connected"));
 
     languageConversionOfSubjects();
 

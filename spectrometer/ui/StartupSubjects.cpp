@@ -28,7 +28,8 @@ void FrmSpectrograph::startupHideExitDisplay() {
 
 void FrmSpectrograph::startupFillFilterCounts() {
     CboUseFilterNumber[0].Clear();
-    for (int n = 1; n <= 5; ++n) CboUseFilterNumber[0].AddItem(std::to_string(n));
+    for (int n = 1; n <= 5; ++n)
+        CboUseFilterNumber[0].AddItem(std::to_string(n));
 }
 // The grid and the toolbar follow the chart; the toolbar offers zoom, move
 // and copy, in that order.
@@ -47,7 +48,8 @@ void FrmSpectrograph::layoutInstrumentHeadings() {
     Label29.Move(200, 3150, 4000, 300);
     Label30.Move(3300, 3900, 2500, 300);
     Label32.Move(4050, 4180, 700, 300);
-    for (int i : {1, 3, 4, 5}) Label3[i].setVisible(false);
+    for (int i : {1, 3, 4, 5})
+        Label3[i].setVisible(false);
 }
 
 void FrmSpectrograph::languageInstrument() {

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     // Ports.ini may name a built-in simulated instrument (COMn=sim:NAME).
     sim::registerAll();
     platform::setUnhandledErrorHandler([](int number, const std::string& text) {
-        platform::MsgBox("Run-time error '" + std::to_string(number) + "':\n\n" + text, platform::vbCritical);
+        platform::MsgBox("Run-time error '" + std::to_string(number) + "':\n\n" + text,
+                         platform::vbCritical);
     });
     moravel::MainWindow()().Show();
     return platform::forms::runMainLoop();

@@ -28,7 +28,8 @@ TEST_F(ActiveX, AnUnregisteredClassLeavesTheSiteEmpty) {
 
 TEST_F(ActiveX, ARegisteredLibraryIsCreatedByProgIdOrClassIdAndCalled) {
     ASSERT_TRUE(registerControlLibrary(TEST_CONTROL_LIBRARY));
-    EXPECT_NE(readFile("Controls.reg").find("Test.Lamp={11111111-2222-3333-4444-555555555555}"), std::string::npos);
+    EXPECT_NE(readFile("Controls.reg").find("Test.Lamp={11111111-2222-3333-4444-555555555555}"),
+              std::string::npos);
     Host host;
     ControlSite byProgId(host, "Lamp1", "Test.Lamp");
     ControlSite byClassId(host, "Lamp2", "{11111111-2222-3333-4444-555555555555}");

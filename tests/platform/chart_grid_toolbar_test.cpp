@@ -19,7 +19,7 @@ using namespace platform::chart;
 using Probe = platform::chart::detail::Probe;
 
 class ChartPartsTest : public testing_support::PlatformTest {
-  protected:
+protected:
     void SetUp() override {
         PlatformTest::SetUp();
         form = std::make_unique<platform::forms::Form>("FrmSpectrograph");

@@ -21,7 +21,7 @@ using platform::VbError;
 using Probe = platform::chart::detail::Probe;
 
 class ChartTest : public testing_support::PlatformTest {
-  protected:
+protected:
     void SetUp() override {
         PlatformTest::SetUp();
         form = std::make_unique<platform::forms::Form>("FrmChart");

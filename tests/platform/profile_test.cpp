@@ -9,7 +9,9 @@ using namespace platform::profile;
 class ProfileTest : public testing_support::PlatformTest {};
 
 TEST_F(ProfileTest, ReadsMatchNamesWithoutCaseAndTrimBlanks) {
-    writeFile("System.ini", "; comment\r\n[ScanSet]\r\n  Start1 =  200 \r\nEnd1=\"650\"\r\n[Other]\r\nStart1=9\r\n");
+    writeFile(
+        "System.ini",
+        "; comment\r\n[ScanSet]\r\n  Start1 =  200 \r\nEnd1=\"650\"\r\n[Other]\r\nStart1=9\r\n");
     const auto f = path("system.INI"); // the file name too
     EXPECT_EQ(GetPrivateProfileString("scanset", "START1", "x", f), "200");
     EXPECT_EQ(GetPrivateProfileString("ScanSet", "End1", "x", f), "650");
@@ -33,7 +35,8 @@ TEST_F(ProfileTest, WritesCreateWhatIsMissingAndKeepEveryOtherLine) {
     ASSERT_TRUE(WritePrivateProfileString("a", "K2", "two", f));
     ASSERT_TRUE(WritePrivateProfileString("B", "X", "6", f));
     ASSERT_TRUE(WritePrivateProfileString("C", "new", "n", f));
-    EXPECT_EQ(readFile("Sys.ini"), "; keep me\r\n[A]\r\nk1=1\r\nK2=two\r\n\r\n[B]\r\nX=6\r\n[C]\r\nnew=n\r\n");
+    EXPECT_EQ(readFile("Sys.ini"),
+              "; keep me\r\n[A]\r\nk1=1\r\nK2=two\r\n\r\n[B]\r\nX=6\r\n[C]\r\nnew=n\r\n");
 }
 
 TEST_F(ProfileTest, AFailingWriteReportsFalse) {

@@ -16,10 +16,19 @@ TEST(Vb, ValTakesTheLeadingNumber) {
         const char* text;
         double value;
     } cases[] = {
-        {"12345\rOK\r", 12345}, {"  -3.5abc", -3.5}, {"1 2 3", 123}, {"abc", 0}, {"", 0},
-        {".5", 0.5},           {"2E3x", 2000},     {"1e", 1},       {"-", 0}, {"E05\r", 0},
+        {"12345\rOK\r", 12345},
+        {"  -3.5abc", -3.5},
+        {"1 2 3", 123},
+        {"abc", 0},
+        {"", 0},
+        {".5", 0.5},
+        {"2E3x", 2000},
+        {"1e", 1},
+        {"-", 0},
+        {"E05\r", 0},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
 }
 
 TEST(Vb, WholeNumberConversionsRoundHalvesToEven) {
@@ -45,12 +54,19 @@ TEST(Vb, FormatRoundsDecimalHalvesAwayFromZero) {
         const char* pattern;
         const char* out;
     } cases[] = {
-        {546.065, "0.00", "546.07"}, {1.005, "0.00", "1.01"},    {-833.335, "0.00", "-833.34"},
-        {0.5, "#.00", ".50"},        {0, "0.00", "0.00"},        {1234, "0000000", "0001234"},
-        {9.999, "0.00", "10.00"},    {-0.001, "0.00", "0.00"},   {2.5, "0", "3"},
+        {546.065, "0.00", "546.07"},
+        {1.005, "0.00", "1.01"},
+        {-833.335, "0.00", "-833.34"},
+        {0.5, "#.00", ".50"},
+        {0, "0.00", "0.00"},
+        {1234, "0000000", "0001234"},
+        {9.999, "0.00", "10.00"},
+        {-0.001, "0.00", "0.00"},
+        {2.5, "0", "3"},
         {12345678, "0000000", "12345678"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Format(c.v, c.pattern), c.out) << c.v << " " << c.pattern;
+    for (const auto& c : cases)
+        EXPECT_EQ(Format(c.v, c.pattern), c.out) << c.v << " " << c.pattern;
 }
 
 TEST(Vb, ShortestDecimalForms) {
@@ -83,7 +99,8 @@ TEST_F(RuntimeTest, VirtualClockJumpsToTheNextTimerTick) {
 TEST_F(RuntimeTest, AWaitsTimeOutIsReachedInOneJump) {
     const auto passesBefore = EventLoop::instance().passes();
     Stopwatch w;
-    while (!w.passed(1000)) DoEvents();
+    while (!w.passed(1000))
+        DoEvents();
     EXPECT_LT(EventLoop::instance().passes() - passesBefore, 5u);
     EXPECT_GT(now(), 1000.0);
     EXPECT_LT(now(), 1000.01);

@@ -38,7 +38,7 @@ const std::vector<std::string> configuration = {"A1", "16", "12",   "2101011", "
                                                 "D1", "O0", "2048", "O1",      "4095"};
 
 class AcquisitionUnitTest : public testing_support::PlatformTest {
-  protected:
+protected:
     void SetUp() override {
         PlatformTest::SetUp();
         unit = std::make_shared<AcquisitionUnit>();

@@ -69,7 +69,7 @@ Decoded decode(const std::string& s) {
 
 // Monochromator on COM1 of a fresh program folder, with the port open.
 class MonochromatorTest : public testing_support::PlatformTest {
-  protected:
+protected:
     void SetUp() override {
         PlatformTest::SetUp();
         connect(standardMonochromator());
@@ -489,7 +489,7 @@ TEST_F(MonochromatorTest, ClosedPortRefusesWritesWithError8018) {
 // The same instrument behind a pseudo-terminal, reached through Ports.ini and
 // the termios back end.
 class MonochromatorPtyTest : public testing_support::PlatformTest {
-  protected:
+protected:
     void SetUp() override {
         PlatformTest::SetUp();
         sim_ = std::make_shared<Monochromator>();

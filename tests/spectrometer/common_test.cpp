@@ -21,19 +21,27 @@ TEST_F(ModuleHelpers, CheckDataRange) {
         bool ok;
         bool box;
     } cases[] = {
-        {"1", "3", "1", 1, true, false},         {"1", "3", "3", 1, true, false},
-        {"1", "3", "0", 1, false, true},         {"1", "3", "4", 1, false, true},
-        {"1", "3", "3.4", 1, true, false},       {"1", "3", "3.6", 1, false, true},
-        {"1", "3", "2.5", 1, true, false},       {"0", "50000", "50000", 4, true, false},
-        {"0", "50000", "50000.01", 4, false, true}, {"0", "255", "300", 1, false, true},
-        {"0", "100", "abc", 3, false, true},     {"0", "100", "", 5, false, true},
-        {"1", "3", "2", 6, false, false},        {"-10", "10", "-10", 2, true, false},
+        {"1", "3", "1", 1, true, false},
+        {"1", "3", "3", 1, true, false},
+        {"1", "3", "0", 1, false, true},
+        {"1", "3", "4", 1, false, true},
+        {"1", "3", "3.4", 1, true, false},
+        {"1", "3", "3.6", 1, false, true},
+        {"1", "3", "2.5", 1, true, false},
+        {"0", "50000", "50000", 4, true, false},
+        {"0", "50000", "50000.01", 4, false, true},
+        {"0", "255", "300", 1, false, true},
+        {"0", "100", "abc", 3, false, true},
+        {"0", "100", "", 5, false, true},
+        {"1", "3", "2", 6, false, false},
+        {"-10", "10", "-10", 2, true, false},
         {"0", "40000", "40000", 2, false, true}, // beyond the Integer type itself
         {"200x", "650", "199", 5, false, true},  // limits are read by their leading number
     };
     for (const auto& c : cases) {
         boxes_->clear();
-        EXPECT_EQ(CheckDataRange(c.lo, c.hi, c.value, c.type), c.ok) << c.value << " type " << c.type;
+        EXPECT_EQ(CheckDataRange(c.lo, c.hi, c.value, c.type), c.ok)
+            << c.value << " type " << c.type;
         ASSERT_EQ(boxes_->shown.size(), c.box ? 1u : 0u) << c.value;
         if (c.box) {
             EXPECT_EQ(boxes_->shown[0].prompt, "The data is not correct. Please confirm.");

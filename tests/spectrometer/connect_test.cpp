@@ -55,7 +55,7 @@ const std::string FailedEn = "Failed to connect to the serial port.";
 } // namespace
 
 class Connect : public MainWindowTest {
-  protected:
+protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         auto& m = Module();

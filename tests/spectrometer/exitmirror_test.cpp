@@ -17,7 +17,7 @@ using testing_support::MainWindowTest;
 using Lines = std::vector<std::string>;
 
 class ExitMirror : public MainWindowTest {
-  protected:
+protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         describeInstrument();

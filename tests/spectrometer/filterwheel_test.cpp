@@ -25,7 +25,7 @@ Lines concat(std::initializer_list<Lines> parts) {
 } // namespace
 
 class FilterWheel : public MainWindowTest {
-  protected:
+protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         describeInstrument(36000, 2);

@@ -152,7 +152,7 @@ std::string notConnectedText(int lang) {
 // The window with the unit on COM2 (its own port) and, behind the scripted
 // monochromator on COM1, the same unit reached through the link.
 class Kovrin : public MainWindowTest {
-  protected:
+protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         unit = std::make_shared<sim::AcquisitionUnit>(standardSettings());

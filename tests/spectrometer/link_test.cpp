@@ -16,12 +16,12 @@ TEST(Protocol, Terminators) {
         const char* text;
         bool complete;
     } cases[] = {
-        {"OK\r", true},       {"O", false},        {"1234\rOK\r", true}, {"N\r", true},
-        {"12N\r", true},      {"E05\r", true},     {"E09\r", false},    {"E00\r", false},
-        {"ok\r", false},      {"OK", false},       {"OK\r\n", false},   {"", false},
-        {"\r", false},        {"E08\r", true},
+        {"OK\r", true},    {"O", false},     {"1234\rOK\r", true}, {"N\r", true},   {"12N\r", true},
+        {"E05\r", true},   {"E09\r", false}, {"E00\r", false},     {"ok\r", false}, {"OK", false},
+        {"OK\r\n", false}, {"", false},      {"\r", false},        {"E08\r", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(EndsInTerminator(c.text), c.complete) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(EndsInTerminator(c.text), c.complete) << c.text;
 }
 
 TEST(Protocol, StepReplies) {
@@ -89,7 +89,8 @@ TEST_F(Link, MotionReportsMoveThePosition) {
         w->LngCurrentPos = 500;
         w->LngCom_Mode = 1;
         w->StrMoveBuffer.clear();
-        peer->send(std::string(1, static_cast<char>(c.report)) + std::string(1, '\0') + "OK\r", 0.01);
+        peer->send(std::string(1, static_cast<char>(c.report)) + std::string(1, '\0') + "OK\r",
+                   0.01);
         w->Delay(1000);
         EXPECT_EQ(w->LngCurrentPos, 500 + c.delta) << int(c.report);
     }
@@ -116,7 +117,8 @@ TEST_F(Link, AMotionDecodesIntoPositionAndDisplay) {
     streamMotion(1000, 3000);
     w->Delay(1000);
     EXPECT_EQ(w->LngCurrentPos, 3000);
-    EXPECT_NEAR(w->DblCurrentWaveL, 1666.667 * std::sin(30 * M_PI / 180), 0.01); // 100 steps a degree
+    EXPECT_NEAR(w->DblCurrentWaveL, 1666.667 * std::sin(30 * M_PI / 180),
+                0.01); // 100 steps a degree
     EXPECT_EQ(w->LblDisplay.Caption(), platform::Format(w->DblCurrentWaveL, "0.00"));
     EXPECT_EQ(w->TxtDisplay.Text(), w->LblDisplay.Caption());
     // The end mark and its OK stay in the buffer after the motion.
@@ -212,12 +214,20 @@ TEST_F(Link, AStaleFlagNeverEndsALaterWaitEarly) {
 TEST_F(Link, EnableTrueOrFalseLocksTheThirtyControlsAndTheLightSource) {
     w->EnableTrueOrFalse(false);
     for (auto* c : std::initializer_list<platform::forms::Control*>{
-             &w->CmdStability, &w->ChkElectricDoubleOut, &w->CboGrating, &w->CboSpeed, &w->CmdMinHand,
-             &w->CmdMaxHand, &w->CmdMinHand1, &w->CmdMaxHand1, &w->CboTarget, &w->CmdRun, &w->CmdMin,
-             &w->CmdMax, &w->CboDistance, &w->CmdSysParaOK, &w->ChkUseFilter, &w->CmdSamplingStart,
-             &w->CmdDASet, &w->CmdReConnect, &w->CmdSetMirrorWL, &w->TxtMirrorWL, &w->ChkSwitchWL,
-             &w->OptOut[0], &w->OptOut[1], &w->CmdSamplingStop, &w->CmdStopTop, &w->CmdGotoZero,
-             &w->CmdStop, &w->CmdFilterSet})
+             &w->CmdStability,   &w->ChkElectricDoubleOut,
+             &w->CboGrating,     &w->CboSpeed,
+             &w->CmdMinHand,     &w->CmdMaxHand,
+             &w->CmdMinHand1,    &w->CmdMaxHand1,
+             &w->CboTarget,      &w->CmdRun,
+             &w->CmdMin,         &w->CmdMax,
+             &w->CboDistance,    &w->CmdSysParaOK,
+             &w->ChkUseFilter,   &w->CmdSamplingStart,
+             &w->CmdDASet,       &w->CmdReConnect,
+             &w->CmdSetMirrorWL, &w->TxtMirrorWL,
+             &w->ChkSwitchWL,    &w->OptOut[0],
+             &w->OptOut[1],      &w->CmdSamplingStop,
+             &w->CmdStopTop,     &w->CmdGotoZero,
+             &w->CmdStop,        &w->CmdFilterSet})
         EXPECT_FALSE(c->Enabled()) << c->Name();
     EXPECT_FALSE(w->MnuBackupPara.Enabled());
     EXPECT_FALSE(w->MnuRecoveryPara.Enabled());
@@ -230,7 +240,9 @@ TEST_F(Link, EnableTrueOrFalseLocksTheThirtyControlsAndTheLightSource) {
 class LampRule : public MainWindowTest {
 protected:
     // Wavelength steps on grating 1 (Z = 0, 100 steps a degree).
-    static long stepOf(double nm) { return std::lround(std::asin(nm / 1666.667) * 180 / M_PI * 100); }
+    static long stepOf(double nm) {
+        return std::lround(std::asin(nm / 1666.667) * 180 / M_PI * 100);
+    }
     void move(double fromNm, double toNm) {
         describeInstrument();
         w->LngCurrentPos = stepOf(fromNm);
@@ -288,7 +300,8 @@ TEST_F(LampRule, ReachingTheSwitchingWavelengthExactlySwitchesNothing) {
 TEST_F(LampRule, ANotConnectedLightSourceIsOnlyAsked) {
     light->connected = false;
     move(300, 500);
-    for (const auto& c : light->calls) EXPECT_TRUE(c == "ConnectStatus" || c == "AutoSwitch") << c;
+    for (const auto& c : light->calls)
+        EXPECT_TRUE(c == "ConnectStatus" || c == "AutoSwitch") << c;
 }
 
 TEST_F(LampRule, ReportsThatArriveDuringASwitchAreDecodedAfterIt) {

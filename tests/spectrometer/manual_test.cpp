@@ -31,7 +31,10 @@ TEST_F(Manual, TargetAndIncrementLimitsByGrating) {
         const char* target;
         bool moves;
     } cases[] = {
-        {1, "1413.413", true}, {1, "1413.414", false}, {2, "2726.826", true}, {2, "2726.827", false},
+        {1, "1413.413", true},
+        {1, "1413.414", false},
+        {2, "2726.826", true},
+        {2, "2726.827", false},
     };
     for (const auto& c : cases) {
         standAt(c.grating, 300);
@@ -56,7 +59,8 @@ TEST_F(Manual, RunToTargetMovesAndShowsThePosition) {
     EXPECT_EQ(lines().front(), "g");
     EXPECT_EQ(lines()[1], "B" + std::to_string(stepOn(1, 546.07f)));
     EXPECT_NEAR(w->DblCurrentWaveL, 546.07, 0.2);
-    EXPECT_EQ(readFile("System.ini").find("Currentwavelength=" + w->LblDisplay.Caption()) != std::string::npos,
+    EXPECT_EQ(readFile("System.ini").find("Currentwavelength=" + w->LblDisplay.Caption()) !=
+                  std::string::npos,
               true);
 }
 
@@ -100,7 +104,9 @@ TEST_F(Manual, IncrementCases) {
 TEST_F(Manual, IncrementDownBelowZeroShowsItsBoxUnderTheLock) {
     standAt(1, 30);
     bool lockedWhileShown = false;
-    boxes_->onShow = [&](const platform::MsgBoxRecord&) { lockedWhileShown = !w->CmdRun.Enabled(); };
+    boxes_->onShow = [&](const platform::MsgBoxRecord&) {
+        lockedWhileShown = !w->CmdRun.Enabled();
+    };
     w->CboDistance.setText("50");
     w->CmdMin.click();
     EXPECT_EQ(boxes_->prompts(), std::vector<std::string>{"运行波长不能小于零！"});
@@ -247,7 +253,8 @@ TEST_F(Manual, ReanchoringChoosesTheLampAndWaitsForTheInstrument) {
         bool autoSwitch;
         int W;
         std::vector<std::string> lamp;
-    } cases[] = {{true, -10, {"SwitchToTungstenLamp"}}, {true, 300, {"SwitchToDemLamp"}}, {false, 300, {}}};
+    } cases[] = {
+        {true, -10, {"SwitchToTungstenLamp"}}, {true, 300, {"SwitchToDemLamp"}}, {false, 300, {}}};
     for (const auto& c : cases) {
         light->autoSwitch = c.autoSwitch;
         light->switchWaveLen = c.W;

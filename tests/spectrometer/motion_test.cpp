@@ -18,8 +18,10 @@ protected:
         describeInstrument();
         // A turret that answers the queries and runs its moves.
         peer->onCommand = [this](auto&, const std::string& cmd) {
-            if (cmd == "g") peer->send(std::to_string(grating) + "\rOK\r", 0.02);
-            else if (cmd == "b") peer->send(positionReply(), 0.02);
+            if (cmd == "g")
+                peer->send(std::to_string(grating) + "\rOK\r", 0.02);
+            else if (cmd == "b")
+                peer->send(positionReply(), 0.02);
             else if (cmd[0] == 'B') {
                 const long to = std::stol(cmd.substr(1));
                 streamMotion(turret, to);
@@ -29,14 +31,17 @@ protected:
                 const long to = w->LngZeroPos[grating] + 500;
                 streamMotion(turret, to);
                 turret = to;
-            } else if (cmd[0] == 'V') peer->send(speedReply, 0.02);
+            } else if (cmd[0] == 'V')
+                peer->send(speedReply, 0.02);
             else if (cmd == "*") {
                 // stops at once
                 peer->send(std::string(1, '\0') + "OK\r", 0.01);
             }
         };
     }
-    std::string positionReply() const { return silentPosition ? "" : std::to_string(turret) + "\rOK\r"; }
+    std::string positionReply() const {
+        return silentPosition ? "" : std::to_string(turret) + "\rOK\r";
+    }
     long turret = 1000;
     int grating = 1;
     bool silentPosition = false;
@@ -71,7 +76,8 @@ TEST_F(Motion, MoveWaveLengthReportsAPositionThatCannotBeRead) {
     EXPECT_TRUE(w->BlnBusy);
     // The position is what the motion stream gave; the read-back changed nothing.
     EXPECT_EQ(w->LngCurrentPos, w->LngTargetPos);
-    EXPECT_EQ(w->LblDisplay.Caption(), platform::Format(w->ChangeStepToWavelengh(w->LngTargetPos), "0.00"));
+    EXPECT_EQ(w->LblDisplay.Caption(),
+              platform::Format(w->ChangeStepToWavelengh(w->LngTargetPos), "0.00"));
 }
 
 TEST_F(Motion, ChangeGratingOutOfRangeStillReadsBack) {

@@ -41,14 +41,15 @@ TEST_F(Program, IdentifiesTheInstrumentOverAPseudoTerminalAndPublishesIt) {
     EXPECT_FALSE(w.TxtDemo.Visible());
     EXPECT_EQ(w.LblL[2].Caption(), "36000");
     const std::string ini = readFile("System.ini");
-    for (const char* key : {"[Spectrometer operating]", "InstrumentRasterCounts=2", "TotalStep=36000",
-                            "ReticleCounts1=1200", "BlazeWaveLengh2=", "Emendation2=3333.333", "CurrentGrating=1",
-                            "Currentwavelength=500.0"})
+    for (const char* key : {"[Spectrometer operating]", "InstrumentRasterCounts=2",
+                            "TotalStep=36000", "ReticleCounts1=1200", "BlazeWaveLengh2=",
+                            "Emendation2=3333.333", "CurrentGrating=1", "Currentwavelength=500.0"})
         EXPECT_NE(ini.find(key), std::string::npos) << key;
 
     // And the turret moves from the window.
     w.CboTarget.setText("546.07");
     w.CmdRun.click();
     EXPECT_NEAR(w.DblCurrentWaveL, 546.07, 0.2);
-    EXPECT_NE(readFile("System.ini").find("Currentwavelength=" + w.LblDisplay.Caption()), std::string::npos);
+    EXPECT_NE(readFile("System.ini").find("Currentwavelength=" + w.LblDisplay.Caption()),
+              std::string::npos);
 }

@@ -6,11 +6,11 @@
 #include "tests/support/Fixture.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QTabBar>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -36,7 +36,8 @@ std::vector<std::string> missingGlyphs(QWidget* top) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) check(w, e->text());
         if (auto* c = qobject_cast<QComboBox*>(w)) check(w, c->currentText());
         if (auto* t = qobject_cast<QTabBar*>(w))
-            for (int i = 0; i < t->count(); ++i) check(w, t->tabText(i));
+            for (int i = 0; i < t->count(); ++i)
+                check(w, t->tabText(i));
     }
     return missing;
 }
@@ -47,7 +48,8 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         ResetModule();
-        platform::comm::attachSimulator(1, std::make_shared<sim::Monochromator>(sim::standardMonochromator(3, true, true)));
+        platform::comm::attachSimulator(
+            1, std::make_shared<sim::Monochromator>(sim::standardMonochromator(3, true, true)));
     }
     void TearDown() override {
         if (MainWindow().loaded()) MainWindow().unload();
@@ -66,7 +68,8 @@ TEST_F(Render, TheMainWindowHasEveryGlyphInBothLanguages) {
             w.SSTab1.setTab(page);
             pump(0.05);
             EXPECT_EQ(missingGlyphs(w.window()), std::vector<std::string>{});
-            const QString file = QString::fromStdString(path("")) + QString("main-%1-%2.png").arg(language).arg(page);
+            const QString file = QString::fromStdString(path("")) +
+                                 QString("main-%1-%2.png").arg(language).arg(page);
             EXPECT_TRUE(w.window()->grab().save(file));
             // Kept for a person to look at.
             w.window()->grab().save(QString("main-%1-%2.png").arg(language).arg(page));

@@ -40,13 +40,20 @@ TEST_F(Startup, SettingsFromSystemIni) {
         long port, kind, daSerial, port2, collectorPort;
     } cases[] = {
         {"no SystemSet", "[LanguageSet]\r\nLanguage=0\r\n", 1, 0, 0, 0, 0},
-        {"ports out of range", "[SystemSet]\r\nLngWorkPort=17\r\nIntCollecterSet=2\r\nLngCollecterPort=20\r\n", 1,
-         2, 0, 0, 2},
-        {"port 0", "[SystemSet]\r\nLngWorkPort=0\r\nIntCollecterSet=3\r\nLngCollecterPort=4\r\n", 1, 3, 0, 0, 4},
-        {"no collector", "[SystemSet]\r\nIntCollecterSet=-1\r\nLngCollecterPort=5\r\n", 1, -1, 0, 0, 0},
-        {"not numbers", "[SystemSet]\r\nLngWorkPort=abc\r\nIntCollecterSet=x\r\nLngWorkPort2=3.5\r\n", 1, 0, 0, 4, 0},
-        {"own-port unit", "[SystemSet]\r\nLngWorkPort=2\r\nIntCollecterSet=5\r\nLngWorkPort2=7\r\n"
-                          "[SystemKovrinSet]\r\nSystem_Kovrin=1\r\n", 2, 5, 1, 7, 2},
+        {"ports out of range",
+         "[SystemSet]\r\nLngWorkPort=17\r\nIntCollecterSet=2\r\nLngCollecterPort=20\r\n", 1, 2, 0,
+         0, 2},
+        {"port 0", "[SystemSet]\r\nLngWorkPort=0\r\nIntCollecterSet=3\r\nLngCollecterPort=4\r\n", 1,
+         3, 0, 0, 4},
+        {"no collector", "[SystemSet]\r\nIntCollecterSet=-1\r\nLngCollecterPort=5\r\n", 1, -1, 0, 0,
+         0},
+        {"not numbers",
+         "[SystemSet]\r\nLngWorkPort=abc\r\nIntCollecterSet=x\r\nLngWorkPort2=3.5\r\n", 1, 0, 0, 4,
+         0},
+        {"own-port unit",
+         "[SystemSet]\r\nLngWorkPort=2\r\nIntCollecterSet=5\r\nLngWorkPort2=7\r\n"
+         "[SystemKovrinSet]\r\nSystem_Kovrin=1\r\n",
+         2, 5, 1, 7, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,7 +74,8 @@ TEST_F(Startup, SettingsFromSystemIni) {
 }
 
 TEST_F(Startup, ScanTableAndListsFallBackToTheirDefaults) {
-    writeFile("System.ini", "[ScanSet]\r\nStart1=300\r\nEnd2=abc\r\nInterval3=\r\nStart3=250.5\r\n");
+    writeFile("System.ini",
+              "[ScanSet]\r\nStart1=300\r\nEnd2=abc\r\nInterval3=\r\nStart3=250.5\r\n");
     auto& w = start();
     EXPECT_EQ(w.TxtSamp1[0].Text(), "300");
     EXPECT_EQ(w.TxtSamp1[1].Text(), "650");
@@ -99,8 +107,8 @@ TEST_F(Startup, ConnectsTheInstrumentAndPublishesItsState) {
     EXPECT_FALSE(MainWindow()().MnuChinese.Checked());
     EXPECT_EQ(mono->lines().front(), "?");
     const std::string ini = readFile("System.ini");
-    for (const char* key : {"TotalStep=36000", "CurrentGrating=1", "Currentwavelength=", "ZeroPos1=0",
-                            "Emendation1=1666.667"})
+    for (const char* key : {"TotalStep=36000", "CurrentGrating=1",
+                            "Currentwavelength=", "ZeroPos1=0", "Emendation1=1666.667"})
         EXPECT_NE(ini.find(key), std::string::npos) << key;
     // The waiting box is hidden but stays loaded; the settings dialog is loaded, unseen.
     EXPECT_TRUE(FrmWaitingRef().loaded());
@@ -139,7 +147,8 @@ namespace {
 // Notes when an instrument first heard from the program.
 class FirstHeard : public platform::comm::SimPeer {
 public:
-    explicit FirstHeard(std::shared_ptr<platform::comm::SimPeer> inner) : inner_(std::move(inner)) {}
+    explicit FirstHeard(std::shared_ptr<platform::comm::SimPeer> inner)
+        : inner_(std::move(inner)) {}
     void opened(platform::comm::SimLine& l) override { inner_->opened(l); }
     void closed() override { inner_->closed(); }
     void received(platform::comm::SimLine& l, const std::string& b) override {
@@ -154,7 +163,8 @@ private:
 } // namespace
 
 TEST_F(Startup, TheUnitOnItsOwnPortIsConnectedBeforeTheMonochromator) {
-    auto mono = std::make_shared<FirstHeard>(std::make_shared<sim::Monochromator>(sim::standardMonochromator(3)));
+    auto mono = std::make_shared<FirstHeard>(
+        std::make_shared<sim::Monochromator>(sim::standardMonochromator(3)));
     auto unit = std::make_shared<sim::AcquisitionUnit>();
     auto unitPort = std::make_shared<FirstHeard>(unit);
     platform::comm::attachSimulator(1, mono);
@@ -179,7 +189,8 @@ TEST_F(Startup, AnOddOwnPortFlagConnectsTheUnitOnce) {
     start();
     EXPECT_TRUE(unit->lines().empty());
     int viaLink = 0;
-    for (const auto& l : mono->lines()) viaLink += l == "a";
+    for (const auto& l : mono->lines())
+        viaLink += l == "a";
     EXPECT_EQ(viaLink, 1);
 }
 

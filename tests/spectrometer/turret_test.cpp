@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-using testing_support::MainWindowTest;
 using moravel::Module;
+using testing_support::MainWindowTest;
 
 class Turret : public MainWindowTest {
 protected:
@@ -29,7 +29,8 @@ TEST_F(Turret, SectorsOfTwoAndThreeGratings) {
     w->LngZeroPos[2] = 180;
     // a = N/4 belongs to grating 1, the next step to grating 2, N itself to none.
     EXPECT_FLOAT_EQ(w->ChangeStepToWavelengh(90), 1666.67f); // sin 90 on grating 1
-    EXPECT_FLOAT_EQ(w->ChangeStepToWavelengh(91), -1666.41f); // grating 2, 89 degrees below its zero order
+    EXPECT_FLOAT_EQ(w->ChangeStepToWavelengh(91),
+                    -1666.41f); // grating 2, 89 degrees below its zero order
     EXPECT_FLOAT_EQ(w->ChangeStepToWavelengh(360), 9999.99f);
     small(1);
     EXPECT_FLOAT_EQ(w->ChangeStepToWavelengh(30), 0.0f); // the empty table entry 0

@@ -11,7 +11,7 @@ using namespace moravel;
 using testing_support::PlatformTest;
 
 class WaitBoxes : public PlatformTest {
-  protected:
+protected:
     void SetUp() override {
         PlatformTest::SetUp();
         ResetModule();

@@ -6,8 +6,8 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/RunAfter.h"
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -51,10 +51,13 @@ bool pumpUntilImpl(const std::function<bool()>& pred, double limit) {
 
 void PlatformTest::pump(double seconds) {
     const double end = now() + seconds;
-    while (now() < end) platform::DoEvents();
+    while (now() < end)
+        platform::DoEvents();
 }
 
-std::string PlatformTest::path(const std::string& name) const { return platform::joinPath(folder_, name); }
+std::string PlatformTest::path(const std::string& name) const {
+    return platform::joinPath(folder_, name);
+}
 
 void PlatformTest::writeFile(const std::string& name, const std::string& content) const {
     fs::path p = path(name);

@@ -5,8 +5,8 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/runtime/Clock.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

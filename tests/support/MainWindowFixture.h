@@ -46,8 +46,8 @@ protected:
     // `perReport` steps, sent in chunks `every` seconds apart, ended by the
     // end mark 0 "OK" CR. Empties the motion buffer first, as every motion
     // sender does.
-    void streamMotion(long from, long to, int perReport = 40, double every = 0.15, int reportsPerChunk = 3,
-                      bool endMark = true) {
+    void streamMotion(long from, long to, int perReport = 40, double every = 0.15,
+                      int reportsPerChunk = 3, bool endMark = true) {
         w->StrMoveBuffer.clear();
         std::string chunk;
         double at = 0.01;

@@ -30,7 +30,8 @@ protected:
             const auto& gr = s.gratings[static_cast<std::size_t>(g - 1)];
             w->LngZeroPos[g] = gr.zeroStep;
             w->LngReticleCounts[g] = gr.linesPerMm;
-            w->SngEmendation[g] = static_cast<float>(gr.rawEmendation / (gr.linesPerMm < 150 ? 100.0 : 1000.0));
+            w->SngEmendation[g] =
+                static_cast<float>(gr.rawEmendation / (gr.linesPerMm < 150 ? 100.0 : 1000.0));
             w->LngBlazeWaveL[g] = gr.blazeNm;
         }
         w->MSComm1.setCommPort(1);

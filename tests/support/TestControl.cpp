@@ -12,7 +12,8 @@ public:
     bool on = false;
     std::string name = "lamp";
 
-    platform::activex::Variant invoke(std::int32_t dispid, int kind, std::vector<platform::activex::Variant>& args) override {
+    platform::activex::Variant invoke(std::int32_t dispid, int kind,
+                                      std::vector<platform::activex::Variant>& args) override {
         switch (dispid) {
         case 1: // On: get and put
             if (kind == McPropertyPut) on = args.at(0).toBool();
@@ -29,15 +30,18 @@ public:
         case 4: // Rename(ByRef text): appends to the text
             args.at(0) = args.at(0).toString() + "!";
             return {};
-        default: throw platform::VbError(438, "Object doesn't support this property or method");
+        default:
+            throw platform::VbError(438, "Object doesn't support this property or method");
         }
     }
 };
 
-const McClass classes[] = {
-    platform::activex::ExportClass<TestLamp>("Test.Lamp", "{11111111-2222-3333-4444-555555555555}")};
+const McClass classes[] = {platform::activex::ExportClass<TestLamp>(
+    "Test.Lamp", "{11111111-2222-3333-4444-555555555555}")};
 const McLibrary library{MC_ABI_VERSION, 1, classes};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const McLibrary* moravel_control_library_v1() { return &library; }
+extern "C" __attribute__((visibility("default"))) const McLibrary* moravel_control_library_v1() {
+    return &library;
+}
