@@ -607,3 +607,24 @@ TEST_F(Connect, PortThatCannotBeOpenedEndsInTheFailurePath) {
         fresh();
     }
 }
+
+TEST_F(Connect, WithTheFilterWheelItsSettingsAreReadBack) {
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        auto cfg = sim::standardMonochromator(3, true, false);
+        cfg.filterWheelOn = on;
+        auto mono = std::make_shared<sim::Monochromator>(cfg);
+        platform::comm::attachSimulator(1, mono);
+        w->ConnectSpec();
+        EXPECT_TRUE(Module().BlnSpecConnected);
+        EXPECT_TRUE(boxes_->shown.empty());
+        EXPECT_EQ(w->IntFilterWheelState, on ? 1 : 0);
+        EXPECT_EQ(w->ChkUseFilter.Value(), on ? 1 : 0);
+        EXPECT_EQ(w->LngFilterCount, cfg.filterCount);
+        EXPECT_EQ(w->LngFilterTotalSteps, cfg.filterStepsPerTurn);
+        bool askedWheel = false;
+        for (const auto& l : mono->lines()) askedWheel |= l == "F";
+        EXPECT_TRUE(askedWheel);
+        fresh();
+    }
+}
