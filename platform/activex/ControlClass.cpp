@@ -50,7 +50,7 @@ Variant fromMc(const McVariant& v) {
     }
 }
 
-McVariant toMc(const Variant& v) {
+McVariant toMcBorrowed(const Variant& v, std::string& storage) {
     McVariant m{};
     switch (v.type()) {
     case Variant::Type::Empty:
@@ -76,18 +76,25 @@ McVariant toMc(const Variant& v) {
         m.type = McDouble;
         m.real = v.toDouble();
         break;
-    case Variant::Type::String: {
-        const std::string s = v.toString();
-        char* p = static_cast<char*>(std::malloc(s.size() + 1));
-        if (!p) break;
-        std::memcpy(p, s.data(), s.size());
-        p[s.size()] = '\0';
+    case Variant::Type::String:
+        storage = v.toString();
         m.type = McString;
-        m.text = p;
-        m.length = s.size();
+        m.text = storage.c_str();
+        m.length = storage.size();
         break;
     }
-    }
+    return m;
+}
+
+McVariant toMc(const Variant& v) {
+    std::string storage;
+    McVariant m = toMcBorrowed(v, storage);
+    if (m.type != McString) return m;
+    char* p = static_cast<char*>(std::malloc(storage.size() + 1));
+    if (!p) return McVariant{};
+    std::memcpy(p, storage.data(), storage.size());
+    p[storage.size()] = '\0';
+    m.text = p;
     return m;
 }
 

@@ -45,6 +45,8 @@ public:
 Variant fromMc(const McVariant& v);
 // The string of the result is malloc'ed (the host frees it).
 McVariant toMc(const Variant& v);
+// The host's side: the string stays in `storage`, which must outlive the call.
+McVariant toMcBorrowed(const Variant& v, std::string& storage);
 std::int32_t invokeObject(ControlObject* o, std::int32_t dispid, std::int32_t kind, McVariant* args,
                           std::int32_t argc, McVariant* result);
 

@@ -4,6 +4,7 @@
 #include "../runtime/AppPath.h"
 #include "../runtime/VbError.h"
 #include "ControlAbi.h"
+#include "ControlClass.h"
 #include "platform/forms/Forms.h"
 
 #include <QWidget>
@@ -54,71 +55,16 @@ Variant Adapter::invoke(std::int32_t dispid, InvokeKind kind, std::vector<Varian
     // The host's strings live here for the call.
     std::vector<std::string> texts(args.size());
     std::vector<McVariant> mc(args.size());
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        McVariant& m = mc[i];
-        const Variant& a = args[i];
-        m = McVariant{};
-        switch (a.type()) {
-        case Variant::Type::Empty:
-            m.type = McEmpty;
-            break;
-        case Variant::Type::Boolean:
-            m.type = McBoolean;
-            m.integer = a.toBool() ? 1 : 0;
-            break;
-        case Variant::Type::Integer:
-            m.type = McInteger;
-            m.integer = a.toInt();
-            break;
-        case Variant::Type::Long:
-            m.type = McLong;
-            m.integer = a.toLong();
-            break;
-        case Variant::Type::Single:
-            m.type = McSingle;
-            m.real = a.toDouble();
-            break;
-        case Variant::Type::Double:
-            m.type = McDouble;
-            m.real = a.toDouble();
-            break;
-        case Variant::Type::String:
-            texts[i] = a.toString();
-            m.type = McString;
-            m.text = texts[i].c_str();
-            m.length = texts[i].size();
-            break;
-        }
-    }
+    for (std::size_t i = 0; i < args.size(); ++i)
+        mc[i] = toMcBorrowed(args[i], texts[i]);
     const std::vector<McVariant> sent = mc;
     McVariant result{};
     const std::int32_t err = cls_->invoke(instance_, dispid, static_cast<std::int32_t>(kind),
                                           mc.data(), static_cast<std::int32_t>(mc.size()), &result);
+    // A string the library handed back is its malloc'ed copy.
     auto take = [](McVariant& m) {
-        Variant v;
-        switch (m.type) {
-        case McBoolean:
-            v = Variant(m.integer != 0);
-            break;
-        case McInteger:
-            v = Variant(static_cast<std::int16_t>(m.integer));
-            break;
-        case McLong:
-            v = Variant(static_cast<std::int32_t>(m.integer));
-            break;
-        case McSingle:
-            v = Variant(static_cast<float>(m.real));
-            break;
-        case McDouble:
-            v = Variant(m.real);
-            break;
-        case McString:
-            v = Variant(std::string(m.text ? m.text : "", m.text ? m.length : 0));
-            std::free(const_cast<char*>(m.text));
-            break;
-        default:
-            break;
-        }
+        Variant v = fromMc(m);
+        if (m.type == McString) std::free(const_cast<char*>(m.text));
         return v;
     };
     // Arguments the member replaced are the library's now: take and free them.
