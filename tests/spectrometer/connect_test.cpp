@@ -623,7 +623,8 @@ TEST_F(Connect, WithTheFilterWheelItsSettingsAreReadBack) {
         EXPECT_EQ(w->LngFilterCount, cfg.filterCount);
         EXPECT_EQ(w->LngFilterTotalSteps, cfg.filterStepsPerTurn);
         bool askedWheel = false;
-        for (const auto& l : mono->lines()) askedWheel |= l == "F";
+        for (const auto& l : mono->lines())
+            askedWheel |= l == "F";
         EXPECT_TRUE(askedWheel);
         fresh();
     }
