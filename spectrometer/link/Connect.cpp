@@ -522,8 +522,6 @@ void FrmSpectrograph::layoutInstrument() {
     CboOpenGratingID.Move(3300, 4150, 700, 315);
     CboOpenGratingID.setText("1");
     TxtSwitchPos[3].Move(4800, 4150, 1300, 315);
-
-    CboSelectGs.Move(200, 5050, 1200, 315);
 }
 
 } // namespace moravel

@@ -110,6 +110,7 @@ void FrmSpectrograph::layout() {
 
     SSTab4.Move(120, 200, 6900, 10400);
     Frame2.Move(120, 200, 6600, 6000);
+    CboSelectGs.Move(1200, 400, 1400, 315);
     for (int i = 0; i < 3; ++i) {
         TxtSamp1[i].Move(1200 + i * 1600, 900, 1400, 315);
         TxtSamp2[i].Move(1200 + i * 1600, 1350, 1400, 315);

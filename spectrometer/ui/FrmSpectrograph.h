@@ -253,6 +253,8 @@ public:
     ControlArray<TextBox> TxtSamp1{Frame2, "TxtSamp1", 3};
     ControlArray<TextBox> TxtSamp2{Frame2, "TxtSamp2", 3};
     ControlArray<TextBox> TxtSamp3{Frame2, "TxtSamp3", 3};
+    // The gratings a scan run covers ("1", "12", "123" ...), filled by the connect.
+    ComboBox CboSelectGs{Frame2, "CboSelectGs", 0};
     Label Label8{Frame2, "Label8"};   // "Current exports:"
     Label Label12{Frame2, "Label12"}; // the exit in use
     CommandButton CmdSamplingStart{Frame2, "CmdSamplingStart"};
