@@ -47,9 +47,6 @@ public:
 
     // The toolkit's own pending events (installed by the forms layer).
     void setUiPump(std::function<void()> pump) { uiPump_ = std::move(pump); }
-    // How far a virtual clock may jump when nothing at all is pending.
-    void setIdleQuantum(double seconds) { idleQuantum_ = seconds; }
-    double idleQuantum() const { return idleQuantum_; }
 
     // Program end: set by the main window's unload; every wait that yields
     // checks it through quitRequested() and the main loop ends.
@@ -76,6 +73,7 @@ private:
     std::vector<Entry> sources_;
     std::uint64_t nextId_ = 1;
     std::function<void()> uiPump_;
+    // How far a virtual clock moves in a pass when nothing at all is pending.
     double idleQuantum_ = 0.01;
     double nearestDeadline_ = 0;
     bool haveDeadline_ = false;

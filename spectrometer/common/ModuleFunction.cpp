@@ -21,19 +21,19 @@ void ResetModule() {
     Module() = ModuleFunction{};
 }
 
-namespace {
-long leadingWhole(const std::string& text, double lo, double hi) {
+std::optional<long> LeadingWhole(const std::string& text, bool sixteenBit) {
     const double v = std::nearbyint(platform::Val(text));
-    if (!std::isfinite(v) || v < lo || v > hi) return 0;
+    const double lo = sixteenBit ? -32768.0 : -2147483648.0;
+    const double hi = sixteenBit ? 32767.0 : 2147483647.0;
+    if (!std::isfinite(v) || v < lo || v > hi) return std::nullopt;
     return static_cast<long>(v);
 }
-} // namespace
 
 int LeadingInteger(const std::string& text) {
-    return static_cast<int>(leadingWhole(text, -32768, 32767));
+    return static_cast<int>(LeadingWhole(text, true).value_or(0));
 }
 long LeadingLong(const std::string& text) {
-    return leadingWhole(text, -2147483648.0, 2147483647.0);
+    return LeadingWhole(text, false).value_or(0);
 }
 
 void ShowDemoMessage() {

@@ -1,6 +1,7 @@
 #pragma once
 // The program-wide variables and the small helpers every window of Moravel uses.
 #include <array>
+#include <optional>
 #include <string>
 
 namespace moravel {
@@ -41,6 +42,8 @@ inline const std::string& Lang(const std::string& chinese, const std::string& en
 // holds no number or one that does not fit (a garbled reply).
 int LeadingInteger(const std::string& text);
 long LeadingLong(const std::string& text);
+// The same, with nothing when the number does not fit the type (16 or 32 bits).
+std::optional<long> LeadingWhole(const std::string& text, bool sixteenBit);
 
 // The box every instrument command shows in demo mode.
 void ShowDemoMessage();

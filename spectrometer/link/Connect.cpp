@@ -79,14 +79,6 @@ long wholeField(const std::string& field) {
     return platform::CLng(field);
 }
 
-// The leading number of a reply rounded to a whole number; `fallback` when
-// the number does not fit a Long. A reply without a number gives 0.
-long leadingWhole(const std::string& text, long fallback) {
-    const double v = platform::Val(text);
-    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) return fallback;
-    return static_cast<long>(std::nearbyint(v));
-}
-
 // The first character of a reply as a digit; a missing or non-digit
 // character counts as 0.
 int firstDigit(const std::string& reply) {
@@ -187,12 +179,9 @@ bool FrmSpectrograph::identifyInstrument(const platform::Stopwatch& t0) {
             if (pieces.size() >= 3 && pieces[2] == "OK") {
                 const std::string& model = pieces[0];
                 const std::string last4 = model.size() > 4 ? model.substr(model.size() - 4) : model;
-                long number = leadingWhole(last4, 0);
-                if (number < -32768 || number > 32767) number = 0;
-                IntSpecModel = static_cast<int>(number);
+                IntSpecModel = LeadingInteger(last4);
                 LblModul.setCaption(model.substr(0, 4) + std::to_string(IntSpecModel));
-                long type = leadingWhole(pieces[1], 0);
-                IntDoubleOutStype = type < -32768 || type > 32767 ? 0 : static_cast<int>(type);
+                IntDoubleOutStype = LeadingInteger(pieces[1]);
                 if (IntDoubleOutStype != 1) {
                     ChkElectricDoubleOut.setEnabled(false);
                     Frame6.setEnabled(false);
@@ -355,7 +344,7 @@ void FrmSpectrograph::ConnectSpec() {
         BlnBusy = false;
         if (StrReceiver.size() >= OkCr.size() &&
             StrReceiver.compare(StrReceiver.size() - OkCr.size(), OkCr.size(), OkCr) == 0)
-            LngMirrorAnchor = leadingWhole(StrReceiver, LngMirrorAnchor);
+            LngMirrorAnchor = LeadingWhole(StrReceiver, false).value_or(LngMirrorAnchor);
 
         // Close the read sequence.
         QuerySpec("E");
@@ -367,7 +356,7 @@ void FrmSpectrograph::ConnectSpec() {
         GetFilterWheelSet();
 
         QuerySpec("v");
-        LngCurrentSpeed = leadingWhole(StrReceiver, 0);
+        LngCurrentSpeed = LeadingLong(StrReceiver);
         StrReceiver.clear();
         CboSpeed.setText(std::to_string(LngCurrentSpeed));
         BlnBusy = true;

@@ -57,12 +57,9 @@ bool FrmSpectrograph::MoveWaveLength(int intGrating, double& dblWavelen) {
 
 void FrmSpectrograph::ChangeGrating(long NewGrating) {
     if (NewGrating < 1 || NewGrating > 3) {
-        if (Module().IntLanguageMode == 1)
-            platform::MsgBox("Please choose from grating NO.1, NO.2 and NO.3.", platform::vbOKOnly,
-                             std::string("Error"));
-        else
-            platform::MsgBox("选择切换的光栅不属于1、2、3号光栅", platform::vbOKOnly,
-                             std::string("错误！"));
+        platform::MsgBox(Lang("选择切换的光栅不属于1、2、3号光栅",
+                              "Please choose from grating NO.1, NO.2 and NO.3."),
+                         platform::vbOKOnly, Lang("错误！", "Error"));
     } else {
         BlnBusy = true;
         LngCom_Mode = 1;

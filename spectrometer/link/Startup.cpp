@@ -15,15 +15,12 @@ namespace moravel {
 
 namespace {
 // The leading number of a setting, rounded to a whole number (halves to even);
-// what does not fit a 16-bit Integer counts as missing.
+// what does not fit its type counts as missing.
 long wholeSetting(const std::string& key, const std::string& section, long fallbackWhenMissing,
                   bool sixteenBit) {
     const std::string v = ReadIni(section, key, "System.ini");
     if (v.empty()) return fallbackWhenMissing;
-    const double d = std::nearbyint(platform::Val(v));
-    const double lo = sixteenBit ? -32768 : -2147483648.0, hi = sixteenBit ? 32767 : 2147483647.0;
-    if (d < lo || d > hi) return fallbackWhenMissing;
-    return static_cast<long>(d);
+    return LeadingWhole(v, sixteenBit).value_or(fallbackWhenMissing);
 }
 } // namespace
 

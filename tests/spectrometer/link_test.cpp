@@ -204,6 +204,17 @@ TEST_F(Link, WaitReplyMissesAReplyThatCompletesDuringItsFirstYield) {
     EXPECT_FALSE(Module().BlnReplyComplete);
 }
 
+TEST_F(Link, DelayDataWaitsInFiftyMillisecondTicksWithoutALimit) {
+    w->LngCom_Mode = 9;
+    peer->send("OK\r", 30.0);
+    const double t0 = now();
+    w->Delay_data();
+    EXPECT_GE(now() - t0, 30.0);
+    EXPECT_LT(now() - t0, 30.06);
+    EXPECT_FALSE(Module().BlnReplyComplete);
+    EXPECT_FALSE(w->Timer1.Enabled());
+}
+
 TEST_F(Link, AStaleFlagNeverEndsALaterWaitEarly) {
     Module().BlnReplyComplete = true;
     const double t0 = now();

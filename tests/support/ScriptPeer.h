@@ -29,7 +29,6 @@ public:
     void send(const std::string& bytes, double delay = 0) {
         if (line_) line_->send(bytes, delay);
     }
-    bool isOpen() const { return line_ != nullptr; }
 
     std::string wire;                  // everything the program wrote
     std::vector<std::string> commands; // the same, split at CR
