@@ -26,7 +26,8 @@ ElfDynamic readElfDynamic(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto* eh = at<Elf64_Ehdr>(file, 0);
-    if (!eh || std::memcmp(eh->e_ident, ELFMAG, SELFMAG) != 0 || eh->e_ident[EI_CLASS] != ELFCLASS64)
+    if (!eh || std::memcmp(eh->e_ident, ELFMAG, SELFMAG) != 0 ||
+        eh->e_ident[EI_CLASS] != ELFCLASS64)
         return out;
     auto section = [&](std::size_t i) {
         return at<Elf64_Shdr>(file, eh->e_shoff + i * eh->e_shentsize);
@@ -53,7 +54,8 @@ ElfDynamic readElfDynamic(const std::string& path) {
             for (std::size_t k = 0; k < sh->sh_size / sizeof(Elf64_Dyn); ++k) {
                 const auto* d = at<Elf64_Dyn>(file, sh->sh_offset + k * sizeof(Elf64_Dyn));
                 if (!d || d->d_tag == DT_NULL) break;
-                if (d->d_tag == DT_NEEDED) out.needed.push_back(stringAt(file, *strings, d->d_un.d_val));
+                if (d->d_tag == DT_NEEDED)
+                    out.needed.push_back(stringAt(file, *strings, d->d_un.d_val));
             }
         }
     }
