@@ -322,6 +322,9 @@ void FrmSpectrograph::ConnectSpec() {
         LblL[3].setCaption(std::to_string(desk));
 
         StrReceiver.clear();
+        // Only what this instrument reports counts as present: a grating of an
+        // instrument connected before must not be taken for one of this one.
+        BlnGratingValid.fill(false);
         GetGratingParameter(1);
         GetGratingParameter(2);
         if (LngSpecGratingCounts == 3) GetGratingParameter(3);
