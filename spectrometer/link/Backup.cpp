@@ -2,6 +2,8 @@
 // saved into a .bak file, and such a file programmed back into an instrument.
 #include "BackupFile.h"
 
+#include "spectrometer/common/Boxes.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 #include "spectrometer/ui/FrmWaiting.h"
@@ -126,10 +128,7 @@ void FrmSpectrograph::LoadParameter(const std::string& strFilePath) {
         return;
     }
     const ParameterBackup& b = *parsed;
-    if (!m.BlnSpecConnected) {
-        ShowDemoMessage();
-        return;
-    }
+    if (RefusedInDemo()) return;
     try {
         if (!MSComm1.PortOpen()) MSComm1.setPortOpen(true);
     } catch (const std::exception&) {

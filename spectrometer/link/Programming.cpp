@@ -1,6 +1,10 @@
 // Programming the instrument's own description: the instrument record with
 // default gratings, one grating's record, the model and exit type, and the
 // power-on record with the system-parameter page that shows it.
+#include "Protocol.h"
+#include "spectrometer/common/Boxes.h"
+#include "spectrometer/common/BusyScope.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 
@@ -19,15 +23,6 @@ using platform::vbOKOnly;
 
 namespace {
 
-const std::string CR = "\r";
-
-// A run-time error inside a programming procedure: its own box, information
-// icon, empty title.
-void procedureFailed(const std::string& name) {
-    MsgBox(Lang(name + "发生错误！", "Error in calling function " + name + "."), vbInformation,
-           std::string());
-}
-
 std::string str(long v) {
     return std::to_string(v);
 }
@@ -39,18 +34,6 @@ long product32(long a, long b) {
     if (p < INT32_MIN || p > INT32_MAX) throw platform::VbError(platform::vberr::Overflow, "Overflow");
     return static_cast<long>(p);
 }
-
-// Holds BlnBusy for an exchange sequence and clears it on every way out.
-class BusyScope {
-public:
-    explicit BusyScope(FrmSpectrograph& w) : w_(w) { w_.BlnBusy = true; }
-    ~BusyScope() { w_.BlnBusy = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    FrmSpectrograph& w_;
-};
 
 } // namespace
 
@@ -74,7 +57,7 @@ void FrmSpectrograph::SetNewInstrument(long LngGratingDeskNO, long SpecNo, long 
         BlnBusy = false;
     } catch (const std::exception&) {
         BlnBusy = false;
-        procedureFailed("SetNewInstrument");
+        ProcedureErrorBox("SetNewInstrument", ErrorWording::Calling);
     }
 }
 
@@ -96,12 +79,12 @@ void FrmSpectrograph::SetNewGrating(long LngGratingDeskNO, int GratingNO, long L
         // Does the instrument now report the grating?
         QuerySpec("Q");
         QuerySpec(grating);
-        BlnGratingValid[static_cast<std::size_t>(GratingNO)] = StrReceiver != "N" + CR;
+        BlnGratingValid[static_cast<std::size_t>(GratingNO)] = StrReceiver != ReplyN;
         QuerySpec("E");
         BlnBusy = false;
     } catch (const std::exception&) {
         BlnBusy = false;
-        procedureFailed("SetNewGrating");
+        ProcedureErrorBox("SetNewGrating", ErrorWording::Calling);
     }
 }
 
@@ -133,7 +116,7 @@ void FrmSpectrograph::ChangePowerOnPos(int mode, long s1, long s2, long s3, long
         BlnBusy = false;
     } catch (const std::exception&) {
         BlnBusy = false;
-        procedureFailed("ChangePowerOnPos");
+        ProcedureErrorBox("ChangePowerOnPos", ErrorWording::Calling);
     }
 }
 
@@ -159,7 +142,6 @@ void FrmSpectrograph::setOptionInCode(OptionButton& option) {
 }
 
 void FrmSpectrograph::CmdSysParaOK_Click() {
-    auto& m = Module();
     if (!CheckDataRange("1", "3", CboOpenGratingID.Text(), 1)) {
         CboOpenGratingID.SetFocus();
         return;
@@ -178,10 +160,7 @@ void FrmSpectrograph::CmdSysParaOK_Click() {
             TxtSwitchPos[i].SetFocus();
             return;
         }
-    if (!m.BlnSpecConnected) {
-        ShowDemoMessage();
-        return;
-    }
+    if (RefusedInDemo()) return;
     if (Busy()) return;
     if (MsgBox(Lang("真的要更改参数吗？", "Are you sure to change the parameters?"),
                platform::vbOKCancel, Lang("提示", "Prompt")) == platform::vbCancel) {
@@ -198,7 +177,7 @@ void FrmSpectrograph::CmdSysParaOK_Click() {
         const int grating = i < 3 ? i + 1 : static_cast<int>(LeadingLong(CboOpenGratingID.Text()));
         steps[i] = WaveLenghToPos(grating, w);
     }
-    BusyScope busy(*this);
+    BusyScope busy(BlnBusy);
     try {
         QuerySpec(OptClosePos.Value() ? "l0" : "l1");
         for (long step : steps)
@@ -211,7 +190,7 @@ void FrmSpectrograph::CmdSysParaOK_Click() {
         ApplyPowerOnReply(reply);
         QuerySpec("E");
     } catch (const std::exception&) {
-        procedureFailed("CmdSysParaOK_Click");
+        ProcedureErrorBox("CmdSysParaOK_Click", ErrorWording::Calling);
     }
 }
 
