@@ -3,11 +3,13 @@
 #include "BackupFile.h"
 
 #include "spectrometer/common/Boxes.h"
+#include "spectrometer/common/BusyScope.h"
 #include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 #include "spectrometer/ui/FrmWaiting.h"
 
+#include "platform/forms/FileDialog.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/runtime/AppPath.h"
 #include "platform/runtime/Vb.h"
@@ -29,6 +31,20 @@ void formatNotCorrect() {
 
 void saveFailed() {
     MsgBox(Lang("参数保存错误!", "Failed to save the parameters."), vbOKOnly);
+}
+
+const char* BakFilter = "Bak Files(*.bak)|*.bak";
+
+// The backup file's name from the file dialog, in the program's folder;
+// nothing when the user cancelled.
+std::optional<std::string> askBackupFile(bool save, const std::string& proposed) {
+    platform::forms::CommonDialog CommonDialog1;
+    CommonDialog1.setInitDir(platform::AppPath());
+    CommonDialog1.setFileName(proposed);
+    CommonDialog1.setFilter(BakFilter);
+    const bool chosen = save ? CommonDialog1.ShowSave() : CommonDialog1.ShowOpen();
+    if (!chosen || CommonDialog1.FileName().empty()) return std::nullopt;
+    return CommonDialog1.FileName();
 }
 
 long roundEven(double v) {
@@ -88,6 +104,42 @@ void FrmSpectrograph::SaveParameter(const std::string& strFilePath) {
            Lang("提示", "Prompt"));
 }
 
+void FrmSpectrograph::MnuBackupPara_Click() {
+    if (Busy()) return;
+    BusyScope busy(BlnBusy);
+    try {
+        const auto file = askBackupFile(true, "Cendrix" + std::to_string(IntSpecModel) + "-" +
+                                                  std::to_string(LngSpecNo));
+        if (file) SaveParameter(*file);
+    } catch (const std::exception&) {
+        // Nothing was written; the flag is cleared on the way out.
+    }
+}
+
+void FrmSpectrograph::MnuRecoveryPara_Click() {
+    if (Busy()) return;
+    try {
+        // Nothing goes to a port on which no instrument identified itself.
+        if (RefusedInDemo()) return;
+        if (MsgBox(Lang("警告！！！单色仪内已有的参数将被覆盖，请慎用！真的要继续吗？",
+                        "Warning! The existing parameters in the monochromator or spectrometer "
+                        "will be overwritten. Are you sure to continue?"),
+                   platform::vbYesNo | vbInformation, Lang("提示", "Prompt")) != platform::vbYes)
+            return;
+        const auto file = askBackupFile(false, "");
+        if (!file) return;
+        FrmWaiting& box = FrmWaitingRef()();
+        box.Label1.setCaption(Lang("正在恢复系统参数，请稍侯。",
+                                   "The system parameters are being restored, please wait."));
+        box.Show();
+        LoadParameter(*file);
+        if (FrmWaitingRef().loaded()) FrmWaitingRef().unload();
+    } catch (const std::exception&) {
+        if (FrmWaitingRef().loaded()) FrmWaitingRef().unload();
+    }
+    BlnBusy = false;
+}
+
 void FrmSpectrograph::describeProgrammedInstrument(const ParameterBackup& b) {
     LngGratingDesk = b.gratingDesk;
     LngSpecTotalSteps = b.totalSteps;
@@ -103,8 +155,8 @@ void FrmSpectrograph::describeProgrammedInstrument(const ParameterBackup& b) {
         } else if (g <= b.gratingCounts) {
             // The default record the instrument record wrote for it.
             const double twoPower = std::ldexp(1.0, g - 1);
-            LngZeroPos[i] = static_cast<long>(static_cast<long long>(g - 1) * b.totalSteps /
-                                              b.gratingCounts);
+            LngZeroPos[i] =
+                static_cast<long>(static_cast<long long>(g - 1) * b.totalSteps / b.gratingCounts);
             SngEmendation[i] = static_cast<float>(std::trunc(twoPower * 1666666.6) / 1000.0);
             LngReticleCounts[i] = static_cast<long>(1200 / twoPower);
             LngBlazeWaveL[i] = 750;
@@ -148,8 +200,8 @@ void FrmSpectrograph::LoadParameter(const std::string& strFilePath) {
     for (int g = 1; g <= 3; ++g) {
         const auto& r = b.gratings[static_cast<std::size_t>(g - 1)];
         if (r.present)
-            SetNewGrating(0, g, r.zeroStep, RawEmendation(r.emendation, r.linesPerMm),
-                          r.linesPerMm, r.blazeNm);
+            SetNewGrating(0, g, r.zeroStep, RawEmendation(r.emendation, r.linesPerMm), r.linesPerMm,
+                          r.blazeNm);
     }
     ChangePowerOnPos(static_cast<int>(b.powerOnMode), b.switchSteps[0], b.switchSteps[1],
                      b.switchSteps[2], b.powerOnStep);

@@ -500,6 +500,7 @@ void FrmSpectrograph::layoutInstrument() {
     OptAppointPos.Move(120, 220, 2800, 300);
     OptClosePos.Move(120, 540, 2800, 300);
     OptClosePos.setCaption("上次正常关机位置");
+    OptAppointPos.setCaption("指定位置");
     OptAppointPos.setValue(true);
     CboOpenGratingID.Move(3300, 4150, 700, 315);
     CboOpenGratingID.setText("1");

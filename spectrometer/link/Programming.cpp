@@ -31,7 +31,8 @@ std::string str(long v) {
 // does not fit is an overflow.
 long product32(long a, long b) {
     const long long p = static_cast<long long>(a) * static_cast<long long>(b);
-    if (p < INT32_MIN || p > INT32_MAX) throw platform::VbError(platform::vberr::Overflow, "Overflow");
+    if (p < INT32_MIN || p > INT32_MAX)
+        throw platform::VbError(platform::vberr::Overflow, "Overflow");
     return static_cast<long>(p);
 }
 
@@ -67,7 +68,8 @@ void FrmSpectrograph::SetNewGrating(long LngGratingDeskNO, int GratingNO, long L
     BlnBusy = true;
     try {
         if (GratingNO < 0 || GratingNO > 3)
-            throw platform::VbError(platform::vberr::InvalidProcedureCall, "Subscript out of range");
+            throw platform::VbError(platform::vberr::InvalidProcedureCall,
+                                    "Subscript out of range");
         const std::string grating = "T" + str(LngGratingDeskNO) + std::to_string(GratingNO);
         QuerySpec("S");
         QuerySpec(grating);
@@ -197,6 +199,8 @@ void FrmSpectrograph::CmdSysParaOK_Click() {
 void FrmSpectrograph::wireParameters() {
     CmdSysParaOK.Click = [this] { CmdSysParaOK_Click(); };
     OptClosePos.Click = [this] { OptClosePos_Click(); };
+    MnuBackupPara.Click = [this] { MnuBackupPara_Click(); };
+    MnuRecoveryPara.Click = [this] { MnuRecoveryPara_Click(); };
 }
 
 void FrmSpectrograph::OptClosePos_Click() {

@@ -3,9 +3,11 @@
 // differently programmed instrument.
 #include "sim/Monochromator.h"
 #include "spectrometer/link/BackupFile.h"
+#include "spectrometer/ui/FrmWaiting.h"
 #include "tests/support/MainWindowFixture.h"
 
 #include "platform/comm/Simulator.h"
+#include "platform/runtime/RunAfter.h"
 #include "platform/runtime/Vb.h"
 
 #include <QApplication>
@@ -46,10 +48,11 @@ TEST_F(Programming, InstrumentRecordWithDefaultGratings) {
         Lines expected;
     };
     const Case cases[] = {
-        {3, 9600,
-         {"S", "N1234", "3", "9600", "T01", "0", "1666666", "1200", "750", "T02", "3200", "3333333",
-          "600", "750", "T03", "6400", "6666666", "300", "750", "E01"}},
-        {2, 4801,
+        {3, 9600, {"S",    "N1234", "3",       "9600", "T01",     "0",   "1666666",
+                   "1200", "750",   "T02",     "3200", "3333333", "600", "750",
+                   "T03",  "6400",  "6666666", "300",  "750",     "E01"}},
+        {2,
+         4801,
          {"S", "N1234", "2", "4801", "T01", "0", "1666666", "1200", "750", "T02", "2400", "3333333",
           "600", "750", "E01"}},
         {0, 9600, {"S", "N1234", "0", "9600", "E01"}},
@@ -189,9 +192,9 @@ TEST_F(SystemPage, OkWritesTheRecordAndReadsItBack) {
                        std::to_string(c.readBackStep) + "\rOK\r";
         type({"510", "610", "junk", "700"}, "2");
         w->CmdSysParaOK_Click();
-        EXPECT_EQ(peer->commands, (Lines{"l1", std::to_string(s1), std::to_string(s2),
-                                         std::to_string(s3), std::to_string(p), "Q", "T01", "P",
-                                         "E"}));
+        EXPECT_EQ(peer->commands,
+                  (Lines{"l1", std::to_string(s1), std::to_string(s2), std::to_string(s3),
+                         std::to_string(p), "Q", "T01", "P", "E"}));
         EXPECT_EQ(w->BytOpenGrating, c.grating) << c.readBackStep;
         EXPECT_EQ(w->CboOpenGratingID.Text(), std::to_string(c.grating));
         EXPECT_FALSE(w->BlnBusy);
@@ -458,4 +461,76 @@ TEST_F(Backup, DemoModeAndAnUnwritableFileSayTheyFailed) {
     w->LoadParameter(path("a.bak"));
     EXPECT_EQ(boxes_->prompts(), Lines{"Can't use this function in demo mode."});
     EXPECT_TRUE(mono->lines().empty());
+}
+
+TEST_F(Backup, TheMenusAskForTheFileAndChangeNothingWhenCancelled) {
+    auto mono = attach(original());
+    w->ConnectSpec();
+    mono->clearTrace();
+    // Backup: the proposed name, the filter and the folder.
+    fileDialogs_->cancel();
+    w->MnuBackupPara_Click();
+    ASSERT_EQ(fileDialogs_->shown.size(), 1u);
+    const auto& save = fileDialogs_->shown[0];
+    EXPECT_EQ(save.kind, platform::forms::FileDialogKind::Save);
+    EXPECT_EQ(save.fileName, "Cendrix1234-56");
+    EXPECT_EQ(save.filter, "Bak Files(*.bak)|*.bak");
+    EXPECT_EQ(save.initDir, folder_);
+    EXPECT_FALSE(std::filesystem::exists(path("Cendrix1234-56")));
+    fileDialogs_->answer(path("b.bak"));
+    w->MnuBackupPara_Click();
+    EXPECT_TRUE(std::filesystem::exists(path("b.bak")));
+    EXPECT_FALSE(w->BlnBusy);
+
+    // Restore: No to the warning, then a cancelled dialog.
+    boxes_->clear();
+    boxes_->answers = {platform::vbNo, platform::vbYes};
+    fileDialogs_->cancel();
+    w->MnuRecoveryPara_Click();
+    w->MnuRecoveryPara_Click();
+    EXPECT_EQ(boxes_->shown.size(), 2u);
+    EXPECT_EQ(boxes_->shown[0].buttonSet(), platform::vbYesNo);
+    EXPECT_EQ(*boxes_->shown[0].title, "Prompt");
+    EXPECT_EQ(fileDialogs_->shown.back().kind, platform::forms::FileDialogKind::Open);
+    EXPECT_EQ(fileDialogs_->shown.back().fileName, "");
+    EXPECT_TRUE(mono->lines().empty());
+    EXPECT_FALSE(w->BlnBusy);
+
+    // And a restore that runs, behind the waiting box.
+    std::string waiting;
+    boxes_->clear();
+    boxes_->answers = {platform::vbYes};
+    fileDialogs_->answer(path("b.bak"));
+    platform::RunAfter(1.0, [&] {
+        if (FrmWaitingRef().loaded()) waiting = FrmWaitingRef()().Label1.Caption();
+    });
+    w->MnuRecoveryPara_Click();
+    EXPECT_EQ(waiting, "The system parameters are being restored, please wait.");
+    EXPECT_FALSE(FrmWaitingRef().loaded());
+    EXPECT_EQ(boxes_->prompts().back(), "Parameters read successfully.");
+    EXPECT_FALSE(w->BlnBusy);
+}
+
+TEST_F(SystemPage, ThePowerOnOptionsAreCaptionedInBothLanguages) {
+    for (int mode : {0, 1}) {
+        Module().IntLanguageMode = mode;
+        w->LanguageConversion();
+        EXPECT_EQ(w->OptAppointPos.Caption(), mode ? "Appointed position" : "指定位置");
+        EXPECT_EQ(w->OptClosePos.Caption(),
+                  mode ? "Last position before shutdown." : "上次正常关机位置");
+    }
+}
+
+TEST_F(Backup, AGratingOfAnInstrumentConnectedBeforeIsNotBackedUpAsPresent) {
+    attach(original());
+    w->ConnectSpec();
+    ASSERT_TRUE(w->BlnGratingValid[3]);
+    attach(sim::standardMonochromator(2));
+    w->ConnectSpec();
+    EXPECT_FALSE(w->BlnGratingValid[3]);
+    w->SaveParameter(path("two.bak"));
+    const auto b = ParseParameterBackup(readFile("two.bak"));
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->gratings[1].present);
+    EXPECT_FALSE(b->gratings[2].present);
 }
