@@ -76,6 +76,8 @@ public:
     int SetPos32(int pos) { return SetPos(pos); }
     int GetPos() const;
     int GetPos32() const { return GetPos(); }
+    // A click on the upper (+1) or lower (-1) arrow, as the user makes it.
+    void Step(int delta);
 };
 
 // A track bar; a move by the user reports to the parent's OnHScroll.

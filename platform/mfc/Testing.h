@@ -12,7 +12,7 @@ class CWnd;
 class CDialog;
 } // namespace mfc
 
-namespace mfc::testing {
+namespace mfc::test {
 
 // A click on a button or check box (an auto check box toggles first).
 void click(CWnd* control);
@@ -45,7 +45,10 @@ bool pumpUntil(const std::function<bool()>& done, double realSeconds = 10.0);
 // it. Cleared after one use.
 void onNextModal(std::function<void(CDialog*)> action);
 
+// Paints the window now (its colour hooks and surface run).
+void repaint(CWnd* window);
+
 // The pixels a window shows: its surface as last drawn (0x00RRGGBB).
 std::uint32_t surfacePixel(CWnd* window, int x, int y);
 
-} // namespace mfc::testing
+} // namespace mfc::test

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+struct mfc::HICON__ {
+    QImage image;
+};
+
 namespace mfc::detail {
 
 // Guards every window model (texts, states, positions, rectangles, the tree).
@@ -98,8 +102,17 @@ BOOL preTranslate(Window* target, UINT message, WPARAM wParam, LPARAM lParam);
 QFont toQFont(const LOGFONT& lf);
 QFont defaultFont();
 
-// Painting a window surface with the window's CDC.
-void paintWindowSurface(Window* w);
+// The inside of a device context: the image it draws into.
+struct DcState {
+    QImage* target = nullptr;
+    std::unique_ptr<struct SurfaceAccess> surface;
+};
+DcState& dcState(CDC& dc);
+// Makes a context draw into an image the caller owns.
+inline void attachImage(CDC& dc, QImage* image) {
+    dcState(dc).target = image;
+}
+QImage& bitmapImage(const CBitmap& b);
 
 // The image behind a window device context, locked for its life.
 struct SurfaceAccess {

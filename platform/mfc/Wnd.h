@@ -193,9 +193,8 @@ public:
     // Runs the default handling of the message being handled (the base's).
     void Default() {}
 
-protected:
-    friend struct detail::Window;
-    // Attach this object to a window; the window no longer keeps one of its own.
+    // Attach this object to a window (it then receives the window's
+    // messages), and let it go again.
     void Attach(detail::Window* w);
     void Detach();
 };
