@@ -112,7 +112,8 @@ std::string ReadTextFile(const std::string& Path) {
 }
 
 bool WriteTextFile(const std::string& Text, const std::string& Path, bool Append) {
-    if (!Append) return platform::profile::writeFileAtomically(platform::toNativePath(Path), Text + "\r\n");
+    if (!Append)
+        return platform::profile::writeFileAtomically(platform::toNativePath(Path), Text + "\r\n");
     std::ofstream out(platform::toNativePath(Path), std::ios::binary | std::ios::app);
     if (!out) return false;
     out << Text << "\r\n";

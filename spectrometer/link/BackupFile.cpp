@@ -150,7 +150,9 @@ std::optional<ParameterBackup> ParseParameterBackup(const std::string& file) {
     if (pieces.size() < 7) return std::nullopt;
     ParameterBackup b;
     bool ok = true;
-    auto line = [&pieces](int k) { return Fields(cut(pieces[static_cast<std::size_t>(k - 1)], TAB)); };
+    auto line = [&pieces](int k) {
+        return Fields(cut(pieces[static_cast<std::size_t>(k - 1)], TAB));
+    };
 
     Fields l1 = line(1);
     b.gratingDesk = l1.integer(0);
@@ -178,8 +180,8 @@ std::optional<ParameterBackup> ParseParameterBackup(const std::string& file) {
         r.emendation = static_cast<float>(K);
         r.linesPerMm = l.integer(3);
         r.blazeNm = l.lng(4);
-        const double raw =
-            std::nearbyint(static_cast<double>(r.emendation) * (r.linesPerMm < 150 ? 100.0 : 1000.0));
+        const double raw = std::nearbyint(static_cast<double>(r.emendation) *
+                                          (r.linesPerMm < 150 ? 100.0 : 1000.0));
         if (std::fabs(raw) > 2147483647.0) l.fail();
         ok = ok && l.ok();
     }
