@@ -1,7 +1,10 @@
 #include "Registry.h"
 
 #include "AcquisitionUnit.h"
+#include "DualLockIn.h"
 #include "Monochromator.h"
+#include "PellamyLockIn.h"
+#include "TessaroLockIn.h"
 #include "platform/comm/Simulator.h"
 
 namespace sim {
@@ -19,6 +22,31 @@ void registerAll() {
         auto m = std::make_shared<Monochromator>(standardMonochromator(2));
         m->setLatency(0.02);
         return m;
+    });
+    platform::comm::registerSimulator("arvenil", [] {
+        auto a = std::make_shared<DualLockIn>(DualLockIn::Model::Dual830);
+        a->setLatency(0.02);
+        return a;
+    });
+    platform::comm::registerSimulator("arvesto", [] {
+        auto a = std::make_shared<DualLockIn>(DualLockIn::Model::Single810);
+        a->setLatency(0.02);
+        return a;
+    });
+    platform::comm::registerSimulator("tessaro", [] {
+        auto a = std::make_shared<TessaroLockIn>(7225);
+        a->setLatency(0.02);
+        return a;
+    });
+    platform::comm::registerSimulator("tessine", [] {
+        auto a = std::make_shared<TessaroLockIn>(7265);
+        a->setLatency(0.02);
+        return a;
+    });
+    platform::comm::registerSimulator("pellamy", [] {
+        auto a = std::make_shared<PellamyLockIn>();
+        a->setLatency(0.02);
+        return a;
     });
     platform::comm::registerSimulator("kovrin", [] {
         auto u = std::make_shared<AcquisitionUnit>();

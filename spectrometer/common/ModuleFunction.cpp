@@ -36,11 +36,6 @@ long LeadingLong(const std::string& text) {
     return LeadingWhole(text, false).value_or(0);
 }
 
-void ShowDemoMessage() {
-    platform::MsgBox(Lang("Demo模式下没有此功能！", "Can't use this function in demo mode."),
-                     platform::vbOKOnly, std::string());
-}
-
 bool CheckDataRange(const std::string& MinText, const std::string& MaxText,
                     const std::string& ValueText, int DataType) {
     if (DataType < 1 || DataType > 5) return false;
@@ -116,11 +111,14 @@ std::string ReadTextFile(const std::string& Path) {
     return in.bad() ? "" : s.str();
 }
 
-void WriteTextFile(const std::string& Text, const std::string& Path, bool Append) {
-    std::ofstream out(platform::toNativePath(Path),
-                      std::ios::binary | (Append ? std::ios::app : std::ios::trunc));
-    if (!out) return;
+bool WriteTextFile(const std::string& Text, const std::string& Path, bool Append) {
+    if (!Append)
+        return platform::profile::writeFileAtomically(platform::toNativePath(Path), Text + "\r\n");
+    std::ofstream out(platform::toNativePath(Path), std::ios::binary | std::ios::app);
+    if (!out) return false;
     out << Text << "\r\n";
+    out.flush();
+    return static_cast<bool>(out);
 }
 
 } // namespace moravel

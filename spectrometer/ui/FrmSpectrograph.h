@@ -13,6 +13,8 @@
 #include "platform/forms/Forms.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TimerControl.h"
+#include "spectrometer/link/BackupFile.h"
+#include "spectrometer/link/Protocol.h"
 
 #include <array>
 #include <optional>
@@ -35,7 +37,7 @@ public:
     int IntCurrentGrating = 0;
     bool BlnBusy = false;
     int IntMirrorStatus = 0;
-    long LngCom_Mode = 9;
+    long LngCom_Mode = ReplyMode::Query; // what the receive handler does (Protocol.h)
     bool BlnCanntStopRun = false;
 
     // ---- Public operations ----
@@ -68,8 +70,8 @@ public:
     void SetNewInstrument(long LngGratingDeskNO, long SpecNo, long SpecGratingCounts,
                           long SpecTotalSteps);
     void SetNewGrating(long LngGratingDeskNO, int GratingNO, long LngZeropos,
-                       float EmendationParameter, long GratingLines, long GratingBlazeWaveL);
-    void SetInstrumentType(long Instument, long Types);
+                       long EmendationParameter, long GratingLines, long GratingBlazeWaveL);
+    void SetInstrumentType(const std::string& Instument, const std::string& Types);
     void SetNewFilterWheel(long FilterCount, long FirstFilterPos, long FilterTotalSteps,
                            const std::array<long, 8>& Filterpos);
     void SetFilterWorkWaveL(long UsingFilterCounts, const std::array<double, 6>& StartWaveLength);
@@ -80,6 +82,23 @@ public:
     void SpecClose();
     void SetRealyEmendation(long GratingDeskNO, int GratingNO, double StandWaveL,
                             double EmendationWaveL);
+
+    // ---- Parameter programming, the power-on record and the backup ----
+    void ChangePowerOnPos(int mode, long s1, long s2, long s3, long p);
+    void CmdSysParaOK_Click();
+    void OptClosePos_Click();
+    void MnuBackupPara_Click();
+    void MnuRecoveryPara_Click();
+    // The system-parameter page as last read from the instrument (Cancel).
+    void ShowPowerOnFields();
+    // What a backup of the instrument holds; nothing when the page's filter
+    // count has no start-wavelength boxes.
+    std::optional<ParameterBackup> backupOfInstrument();
+    // The description a restore has just programmed, for its conversions.
+    void describeProgrammedInstrument(const ParameterBackup& b);
+    void wireParameters();
+    // One line of a calibration write: mode 1, WaitReply.
+    void writeCalibrationLine(const std::string& line);
 
     // ---- Procedures used across the window's parts ----
     void WaitReply();
@@ -124,6 +143,17 @@ public:
 
     // ---- Private members, in the order the window declares them ----
     bool BlnIgnoreClick = true;
+    // Sets a check box's or an option button's value from code: the Click that
+    // the change raises finds BlnIgnoreClick and valueInCode_ set and only
+    // clears the flag (also in demo mode, where a user's click is refused).
+    template <class Box, class Value> void SetValueInCode(Box& box, Value value) {
+        BlnIgnoreClick = true;
+        valueInCode_ = true;
+        box.setValue(value);
+        valueInCode_ = false;
+        BlnIgnoreClick = false;
+    }
+    bool valueInCode_ = false;
     bool BlnScanCancelled = false;
     std::string StrCommand;
     std::string StrMoveBuffer;
@@ -280,6 +310,9 @@ public:
 
 private:
     int linkWaits_ = 0;
+    // Set while the program itself selects a power-on option.
+    bool powerOnOptionByCode_ = false;
+    void setOptionInCode(OptionButton& option);
     void layout();
     void designTexts();
     void wireEvents();
