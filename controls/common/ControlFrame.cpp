@@ -109,8 +109,8 @@ std::string ControlFrame::folder() const {
 
 std::string ControlFrame::ReadIni(const std::string& section, const std::string& key,
                                   const std::string& fileName) const {
-    return platform::profile::GetPrivateProfileString(
-        section, key, "", platform::joinPath(folder(), fileName), 255);
+    return platform::profile::GetPrivateProfileString(section, key, "",
+                                                      platform::joinPath(folder(), fileName), 255);
 }
 
 bool ControlFrame::WriteIni(const std::string& section, const std::string& key,

@@ -4,7 +4,6 @@
 // calibration) and spectrometer/ui (texts, menus, chart commands); they share
 // the window's members below and the module's globals, as one window does.
 #include "platform/activex/Dispatch.h"
-#include "spectrometer/common/ControlIds.h"
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartGrid.h"
 #include "platform/chart/ChartToolbar.h"
@@ -13,6 +12,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TimerControl.h"
+#include "spectrometer/common/ControlIds.h"
 #include "spectrometer/link/BackupFile.h"
 #include "spectrometer/link/Protocol.h"
 

@@ -30,14 +30,15 @@ Variant I(int v) {
 
 // A healthy amplifier's answers to the queries of the panel refresh.
 void healthy(LockInPeer& p) {
-    p.answers = {{"OUTX?", "0"},    {"OFLT?", "8"},      {"SENS?", "20"},    {"OFSL?", "1"},
-                 {"RMOD?", "1"},    {"SYNC?", "0"},      {"ISRC?", "0"},     {"ICPL?", "0"},
-                 {"IGND?", "0"},    {"ILIN?", "0"},      {"PHAS?", "12.5"},  {"FMOD?", "1"},
-                 {"RSLP?", "0"},    {"DDEF?1", "0,0"},   {"DDEF?2", "1,0"},  {"DDEF?", "0,0"},
-                 {"FPOP?1", "0"},   {"FPOP?2", "1"},     {"FPOP?", "0"},     {"OEXP?1", "0,0"},
-                 {"OEXP?2", "0,1"}, {"OEXP?3", "0,0"},   {"OUTR?1", "0.001"}, {"OUTR?2", "0.002"},
-                 {"OUTR?", "0.001"}, {"FREQ?", "1000"},  {"OUTP?3", "1.5E-06"}, {"SPTS?", "20"},
-                 {"*IDN?", "Arvenil,830"}};
+    p.answers = {
+        {"OUTX?", "0"},          {"OFLT?", "8"},    {"SENS?", "20"},       {"OFSL?", "1"},
+        {"RMOD?", "1"},          {"SYNC?", "0"},    {"ISRC?", "0"},        {"ICPL?", "0"},
+        {"IGND?", "0"},          {"ILIN?", "0"},    {"PHAS?", "12.5"},     {"FMOD?", "1"},
+        {"RSLP?", "0"},          {"DDEF?1", "0,0"}, {"DDEF?2", "1,0"},     {"DDEF?", "0,0"},
+        {"FPOP?1", "0"},         {"FPOP?2", "1"},   {"FPOP?", "0"},        {"OEXP?1", "0,0"},
+        {"OEXP?2", "0,1"},       {"OEXP?3", "0,0"}, {"OUTR?1", "0.001"},   {"OUTR?2", "0.002"},
+        {"OUTR?", "0.001"},      {"FREQ?", "1000"}, {"OUTP?3", "1.5E-06"}, {"SPTS?", "20"},
+        {"*IDN?", "Arvenil,830"}};
 }
 
 const std::vector<std::string> refreshQueries = {
@@ -87,7 +88,7 @@ TEST_F(DualControl, ConnectsOnTheAmplifiersSerialInterface) {
         double seconds; // at least this long
     };
     const std::vector<Case> cases = {
-        {17, 1, "0", 1, 0}, {0, 1, "0", 1, 0}, {-3, 1, "0", 1, 0},
+        {17, 1, "0", 1, 0}, {0, 1, "0", 1, 0},       {-3, 1, "0", 1, 0},
         {3, 3, "1", 0, 0},  {3, 3, nullptr, 0, 2.0},
     };
     for (const auto& c : cases) {
@@ -334,11 +335,11 @@ TEST_F(DualControl, TheSingleChannelBuildAsksWithoutAChannel) {
     ASSERT_TRUE(lockin.exists());
     EXPECT_EQ(lockin.call(controls::lockin810::dispid::OpenCom, {I(1)}).toLong(), 1);
     const std::vector<std::string> refresh(peer->commands.begin() + 2, peer->commands.end());
-    EXPECT_EQ(refresh, (std::vector<std::string>{"OFLT?", "SENS?", "OFSL?", "RMOD?", "SYNC?",
-                                                 "ISRC?", "ICPL?", "IGND?", "ILIN?", "PHAS?",
-                                                 "FMOD?", "RSLP?", "DDEF?", "FPOP?", "OEXP?1",
-                                                 "OEXP?2", "OEXP?3", "OUTR?", "OUTR?", "OUTR?",
-                                                 "OUTR?", "OUTR?", "FREQ?"}));
+    EXPECT_EQ(refresh,
+              (std::vector<std::string>{"OFLT?", "SENS?", "OFSL?",  "RMOD?",  "SYNC?",  "ISRC?",
+                                        "ICPL?", "IGND?", "ILIN?",  "PHAS?",  "FMOD?",  "RSLP?",
+                                        "DDEF?", "FPOP?", "OEXP?1", "OEXP?2", "OEXP?3", "OUTR?",
+                                        "OUTR?", "OUTR?", "OUTR?",  "OUTR?",  "FREQ?"}));
     peer->wire.clear();
     std::vector<Variant> pause{0.5};
     const double start = now();

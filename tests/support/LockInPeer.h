@@ -45,7 +45,7 @@ public:
             if (silent.count(cmd)) return;
             auto f = fixed.find(cmd);
             auto a = answers.find(cmd);
-            const std::string* reply = f != fixed.end()   ? &f->second
+            const std::string* reply = f != fixed.end()     ? &f->second
                                        : a != answers.end() ? &a->second
                                                             : nullptr;
             if (!reply) return;
@@ -54,7 +54,8 @@ public:
             return;
         }
         std::size_t n = 0;
-        while (n < cmd.size() && (std::isalpha(static_cast<unsigned char>(cmd[n])) || cmd[n] == '*'))
+        while (n < cmd.size() &&
+               (std::isalpha(static_cast<unsigned char>(cmd[n])) || cmd[n] == '*'))
             ++n;
         const std::string name = cmd.substr(0, n), value = cmd.substr(n);
         const auto comma = value.find(',');

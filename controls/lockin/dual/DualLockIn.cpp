@@ -60,8 +60,8 @@ struct Command {
     const char* text;
 };
 constexpr Command commands[] = {
-    {id::AutoGain, "AGAN"},      {id::AutoReserve, "ARSV"},    {id::AutoPhase, "APHS"},
-    {id::SoftTrigger, "TRIG"},   {id::SamplingStart, "STRT"},  {id::SamplingPause, "PAUS"},
+    {id::AutoGain, "AGAN"},      {id::AutoReserve, "ARSV"},   {id::AutoPhase, "APHS"},
+    {id::SoftTrigger, "TRIG"},   {id::SamplingStart, "STRT"}, {id::SamplingPause, "PAUS"},
     {id::SamplingReset, "REST"}, {id::ResetLockIn, "*RST"},
 };
 
@@ -94,10 +94,9 @@ Variant text(const std::optional<std::string>& v) {
     return Variant(v ? *v : std::string(FailedText));
 }
 
-const char* const timeConstants[] = {"10 μs", "30 μs", "100 μs", "300 μs", "1 ms",
-                                     "3 ms",  "10 ms", "30 ms",  "100 ms", "300 ms",
-                                     "1 s",   "3 s",   "10 s",   "30 s",   "100 s",
-                                     "300 s", "1 ks",  "3 ks",   "10 ks",  "30 ks"};
+const char* const timeConstants[] = {
+    "10 μs", "30 μs", "100 μs", "300 μs", "1 ms",  "3 ms",  "10 ms", "30 ms", "100 ms", "300 ms",
+    "1 s",   "3 s",   "10 s",   "30 s",   "100 s", "300 s", "1 ks",  "3 ks",  "10 ks",  "30 ks"};
 
 std::vector<std::string> sensitivities() {
     std::vector<std::string> out;
@@ -133,9 +132,9 @@ DualLockIn::DualLockIn(void* parentWidget, bool singleChannel)
     // Until the first OpenCom has run, every member refuses.
     m_BlnBusy = true;
     surface.setSize(10275, 7830);
-    for (auto* f : {&frameChannelOne, &frameChannelTwo, &frameReference, &frameTimeConstant,
-                    &frameSignalin, &frameSensitivity, &frameReserve, &frameFilters, &frameSetup,
-                    &frameAuto})
+    for (auto* f :
+         {&frameChannelOne, &frameChannelTwo, &frameReference, &frameTimeConstant, &frameSignalin,
+          &frameSensitivity, &frameReserve, &frameFilters, &frameSetup, &frameAuto})
         f->setEnabled(false);
     frameChannelOne.Move(120, 30, 3615, 3915);
     frameChannelTwo.Move(3750, 30, 3615, 3915);
@@ -241,8 +240,8 @@ std::optional<std::string> DualLockIn::askText(const std::string& command) {
     }
 }
 
-double DualLockIn::setReadBack(const std::string& command, const std::string& ask,
-                               double expected, double tolerance) {
+double DualLockIn::setReadBack(const std::string& command, const std::string& ask, double expected,
+                               double tolerance) {
     if (m_BlnBusy) return Failed;
     {
         BusyScope busy(m_BlnBusy);
@@ -308,9 +307,9 @@ std::int16_t DualLockIn::OpenCom(std::int16_t comId) {
         WriteCom("OUTX0");
         const auto reply = GetCom("OUTX?");
         if (reply && *reply == "0\r") {
-            for (auto* f : {&frameChannelOne, &frameChannelTwo, &frameReference,
-                            &frameTimeConstant, &frameSignalin, &frameSensitivity, &frameReserve,
-                            &frameFilters, &frameSetup, &frameAuto})
+            for (auto* f : {&frameChannelOne, &frameChannelTwo, &frameReference, &frameTimeConstant,
+                            &frameSignalin, &frameSensitivity, &frameReserve, &frameFilters,
+                            &frameSetup, &frameAuto})
                 f->setEnabled(true);
             m_BlnBusy = false;
             // Connected by the identifying answer only, not by whatever text
@@ -540,12 +539,10 @@ void DualLockIn::defineMembers() {
         if (!within(v, -360, 730)) return Variant(static_cast<std::int16_t>(Failed));
         return integer(static_cast<std::int16_t>(setOnly("PHAS" + NumberText(v))));
     });
-    method(id::AskStatus, 1, 0, [this](Args& a) {
-        return integer(askInteger("LIAS?" + NumberText(a[0].asInteger())));
-    });
-    method(id::AskOffset_Expand, 1, 0, [this](Args& a) {
-        return text(askText("OEXP?" + NumberText(a[0].asInteger())));
-    });
+    method(id::AskStatus, 1, 0,
+           [this](Args& a) { return integer(askInteger("LIAS?" + NumberText(a[0].asInteger()))); });
+    method(id::AskOffset_Expand, 1, 0,
+           [this](Args& a) { return text(askText("OEXP?" + NumberText(a[0].asInteger()))); });
     method(id::SetOffset_Expand, 3, 0, [this](Args& a) {
         const std::int16_t which = a[0].asInteger();
         const double offset = a[1].asDouble();
@@ -593,15 +590,14 @@ void DualLockIn::defineMembers() {
         });
         method(id::ReadDisplayValue, 0, 0, [this](Args&) { return Variant(ReadDisplayValue(1)); });
     } else {
-        method(id::AskDisplay, 1, 0, [this](Args& a) {
-            return text(askText("DDEF?" + NumberText(a[0].asInteger())));
-        });
+        method(id::AskDisplay, 1, 0,
+               [this](Args& a) { return text(askText("DDEF?" + NumberText(a[0].asInteger()))); });
         method(id::SetDisplay, 3, 0, [this](Args& a) {
             const std::int16_t c = a[0].asInteger(), d = a[1].asInteger(), r = a[2].asInteger();
             if (!within(c, 1, 2) || !within(d, 0, 4) || !within(r, 0, 2))
                 return Variant(static_cast<std::int16_t>(Failed));
-            return integer(static_cast<std::int16_t>(setOnly(
-                "DDEF" + NumberText(c) + "," + NumberText(d) + "," + NumberText(r))));
+            return integer(static_cast<std::int16_t>(
+                setOnly("DDEF" + NumberText(c) + "," + NumberText(d) + "," + NumberText(r))));
         });
         method(id::AskCHOutput, 1, 0, [this](Args& a) {
             const std::int16_t c = a[0].asInteger();
@@ -612,9 +608,8 @@ void DualLockIn::defineMembers() {
             const std::int16_t c = a[0].asInteger(), w = a[1].asInteger();
             if (!within(c, 1, 2) || !within(w, 0, 1))
                 return Variant(static_cast<std::int16_t>(Failed));
-            return integer(static_cast<std::int16_t>(
-                setReadBack("FPOP" + NumberText(c) + "," + NumberText(w),
-                            "FPOP?" + NumberText(c), w, 1e-5)));
+            return integer(static_cast<std::int16_t>(setReadBack(
+                "FPOP" + NumberText(c) + "," + NumberText(w), "FPOP?" + NumberText(c), w, 1e-5)));
         });
         method(id::ReadDisplayValue, 1, 0,
                [this](Args& a) { return Variant(ReadDisplayValue(a[0].asInteger())); });
@@ -638,10 +633,11 @@ void DualLockIn::defineMembers() {
         CmdAutoGain_Click();
         return Variant();
     });
-    method(singleChannel_ ? lockin810::dispid::WaitTime : lockin830::dispid::WaitTime, 1, 0, [](Args& a) {
-        WaitTime(a[0].asDouble());
-        return Variant();
-    });
+    method(singleChannel_ ? lockin810::dispid::WaitTime : lockin830::dispid::WaitTime, 1, 0,
+           [](Args& a) {
+               WaitTime(a[0].asDouble());
+               return Variant();
+           });
 }
 
 } // namespace controls::dual

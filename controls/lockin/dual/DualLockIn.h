@@ -47,10 +47,10 @@ public:
     // The panel's cache of the settings last read or set.
     std::int16_t m_IntTimeConstant = 0, m_IntSensitivity = 0, m_IntSlope = 0, m_IntSynxFilter = 0,
                  m_IntReserve = 0, m_IntInputType = 0, m_IntCoupling = 0, m_IntGrounding = 0,
-                 m_IntNotchFilter = 0, m_IntRefSource = 0, m_IntRefTrigger = 0,
-                 m_IntCH1Display = 0, m_IntCH2Display = 0, m_IntCH1Ratio = 0, m_IntCH2Ratio = 0,
-                 m_IntCH1Output = 0, m_IntCH2Output = 0, m_IntExpandX = 0, m_IntExpandY = 0,
-                 m_IntExpandR = 0, m_IntRefFace = 0;
+                 m_IntNotchFilter = 0, m_IntRefSource = 0, m_IntRefTrigger = 0, m_IntCH1Display = 0,
+                 m_IntCH2Display = 0, m_IntCH1Ratio = 0, m_IntCH2Ratio = 0, m_IntCH1Output = 0,
+                 m_IntCH2Output = 0, m_IntExpandX = 0, m_IntExpandY = 0, m_IntExpandR = 0,
+                 m_IntRefFace = 0;
     double m_DblPhase = 0, m_DblOffsetX = 0, m_DblOffsetY = 0, m_DblOffsetR = 0;
     bool m_BlnRefreshing = false;
     bool m_BlnContinueRefresh = false;
