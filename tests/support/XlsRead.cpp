@@ -1,10 +1,20 @@
 #include "XlsRead.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 namespace testing_support {
+
+namespace {
+// The reader writes "." whatever the locale; so does this.
+double number(const std::string& s) {
+    double v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+} // namespace
 
 std::optional<std::vector<ReadSheet>> readXls(const std::string& path) {
     const std::string cmd =
@@ -36,7 +46,7 @@ std::optional<std::vector<ReadSheet>> readXls(const std::string& path) {
             const std::string c =
                 line.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
             if (c.rfind("n:", 0) == 0)
-                row.emplace_back(std::strtod(c.c_str() + 2, nullptr));
+                row.emplace_back(number(c.substr(2)));
             else if (c.rfind("s:", 0) == 0)
                 row.emplace_back(c.substr(2));
             else
