@@ -8,21 +8,36 @@ namespace moravel::dispid {
 
 namespace lockin830 {
 inline constexpr const char* ProgID = "Arvenil.LockIn830";
+inline constexpr std::int32_t blnContinueRefresh = 0x68030001;
 inline constexpr std::int32_t blnConnectStatus = 0x68030002;
+inline constexpr std::int32_t OpenCom = 0x60030003;
+inline constexpr std::int32_t AskInputType = 0x60030013;
+inline constexpr std::int32_t ReadOneValue = 0x60030044;
 } // namespace lockin830
+// The single-channel build keeps the dual-channel control's ids.
 namespace lockin810 {
 inline constexpr const char* ProgID = "Arvesto.LockIn810";
-inline constexpr std::int32_t blnConnectStatus = 0x68030002;
+inline constexpr std::int32_t blnContinueRefresh = lockin830::blnContinueRefresh;
+inline constexpr std::int32_t blnConnectStatus = lockin830::blnConnectStatus;
+inline constexpr std::int32_t OpenCom = lockin830::OpenCom;
+inline constexpr std::int32_t AskInputType = lockin830::AskInputType;
+inline constexpr std::int32_t ReadOneValue = lockin830::ReadOneValue;
 } // namespace lockin810
 namespace tessaro {
 inline constexpr const char* ProgID = "Tessaro.Tessaroocx";
 inline constexpr std::int32_t BlnConnectStatus = 0x68030003;
 inline constexpr std::int32_t IntLanguage = 0x68030000;
+inline constexpr std::int32_t OpenCom = 0x60030005;
+inline constexpr std::int32_t GetCom = 0x60030008;
+inline constexpr std::int32_t ReadResult = 0x60030021;
 } // namespace tessaro
 namespace pellamy {
 inline constexpr const char* ProgID = "Pellamy.Pellamyocx";
 inline constexpr std::int32_t BlnConnectStatus = 0x68030004;
 inline constexpr std::int32_t IntLanguage = 0x68030000;
+inline constexpr std::int32_t BlnContinueRefresh = 0x68030001;
+inline constexpr std::int32_t OpenCom = 0x60030008;
+inline constexpr std::int32_t ReadResult = 0x60030011;
 } // namespace pellamy
 
 namespace halvoran {

@@ -18,6 +18,7 @@ FrmSpectrograph::FrmSpectrograph() : Form("FrmSpectrograph") {
     layoutFilterWheel();
     layoutExitMirror();
     layoutAcquisition();
+    layoutScan();
     designTexts();
     wireEvents();
     LoadHandler = [this] { Form_Load(); };
@@ -57,6 +58,7 @@ void FrmSpectrograph::wireEvents() {
     wireManualMotion();
     wireFilterWheel();
     wireExitMirror();
+    wireScan();
 }
 
 // Positions in twips. The window keeps one fixed layout: the tab pages on the

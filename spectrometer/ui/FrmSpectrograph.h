@@ -12,10 +12,12 @@
 #include "platform/forms/Forms.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TimerControl.h"
+#include "spectrometer/scan/Kovrin.h"
 
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace moravel {
 
@@ -272,6 +274,7 @@ public:
     platform::activex::ControlSite Pellamy{SSTab4.page(4), "Pellamy", "Pellamy.Pellamyocx"};
     platform::activex::ControlSite Tessaro{SSTab4.page(4), "Tessaro", "Tessaro.Tessaroocx"};
 #include "members/ManualMotion.inc"
+#include "members/Scan.inc"
 
 private:
     int linkWaits_ = 0;

@@ -71,6 +71,7 @@ void FrmSpectrograph::languageConversionOfSubjects() {
     languageInstrument();
     languageFilterWheel();
     languageExitMirror();
+    languageScan();
 }
 
 } // namespace moravel
