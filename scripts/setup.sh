@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-liberation2 fontconfig
   clang-format git
+  locales xvfb xauth xdotool python3 python3-serial
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -19,4 +20,10 @@ if ((${#missing[@]})); then
   lock=(-o DPkg::Lock::Timeout=900)
   $SUDO apt-get "${lock[@]}" update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get "${lock[@]}" install -y --no-install-recommends "${missing[@]}"
+fi
+# The suite runs a second time under a comma-decimal locale.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO flock /tmp/moravel-localedef.lock localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi

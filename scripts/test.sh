@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (offscreen Qt; no display needed),
-# then runs the benchmarks once briefly so that they are known to work.
+# again under a comma-decimal locale, then runs the benchmarks once briefly so that they are known to work.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -11,6 +11,9 @@ if command -v clang-format >/dev/null; then
 fi
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# Numbers on the wire and in the files keep '.' under a comma-decimal desktop.
+echo "== the suite under de_DE.UTF-8"
+LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 for b in "$build"/bin/*_bench; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"

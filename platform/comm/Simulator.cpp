@@ -3,6 +3,7 @@
 #include "../profile/Profile.h"
 #include "../runtime/AppPath.h"
 #include "../runtime/Clock.h"
+#include "../runtime/Strict.h"
 #include "../runtime/VbError.h"
 #include "Transport.h"
 
@@ -128,17 +129,16 @@ std::optional<LineSettings> parseSettings(const std::string& text) {
     std::size_t p1 = text.find(','), p2 = text.find(',', p1 + 1), p3 = text.find(',', p2 + 1);
     if (p1 == std::string::npos || p2 == std::string::npos || p3 == std::string::npos)
         return std::nullopt;
-    try {
-        s.baud = std::stoi(text.substr(0, p1));
-        std::string par = text.substr(p1 + 1, p2 - p1 - 1);
-        if (par.size() != 1) return std::nullopt;
-        s.parity = static_cast<char>(std::toupper(static_cast<unsigned char>(par[0])));
-        if (std::string("NEOMS").find(s.parity) == std::string::npos) return std::nullopt;
-        s.dataBits = std::stoi(text.substr(p2 + 1, p3 - p2 - 1));
-        s.stopBits = std::stod(text.substr(p3 + 1));
-    } catch (...) {
-        return std::nullopt;
-    }
+    const auto baud = StrictLong(text.substr(0, p1));
+    std::string par = text.substr(p1 + 1, p2 - p1 - 1);
+    const auto dataBits = StrictLong(text.substr(p2 + 1, p3 - p2 - 1));
+    const auto stopBits = StrictDouble(text.substr(p3 + 1));
+    if (!baud || par.size() != 1 || !dataBits || !stopBits) return std::nullopt;
+    s.baud = *baud;
+    s.parity = static_cast<char>(std::toupper(static_cast<unsigned char>(par[0])));
+    if (std::string("NEOMS").find(s.parity) == std::string::npos) return std::nullopt;
+    s.dataBits = *dataBits;
+    s.stopBits = *stopBits;
     if (s.baud <= 0 || s.dataBits < 4 || s.dataBits > 8) return std::nullopt;
     if (s.stopBits != 1 && s.stopBits != 1.5 && s.stopBits != 2) return std::nullopt;
     return s;

@@ -1,10 +1,12 @@
 #include "QtSupport.h"
 
 #include "platform/runtime/EventLoop.h"
+#include "platform/runtime/VbError.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QWidget>
@@ -146,6 +148,34 @@ int shiftState() {
     const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
     return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
            (m & Qt::AltModifier ? 4 : 0);
+}
+
+// A user typing into a line edit: each character as a key press, at the end of
+// the text unless `replace` selects all first.
+void typeInto(QLineEdit* e, const std::string& text, bool replace) {
+    if (!userCanReach(e)) return;
+    const QList<uint> cps = QString::fromStdString(text).toUcs4();
+    if (replace) {
+        e->selectAll();
+        if (cps.isEmpty()) {
+            QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QCoreApplication::sendEvent(e, &del);
+            return;
+        }
+    }
+    bool first = true;
+    for (uint cp : cps) {
+        if (!(replace && first)) e->end(false);
+        first = false;
+        sendKey(e, static_cast<char32_t>(cp));
+    }
+}
+
+void invalidPropertyValue() {
+    throw VbError(380, "Invalid property value");
+}
+void invalidArgument() {
+    throw VbError(vberr::InvalidProcedureCall, "Invalid procedure call or argument");
 }
 
 } // namespace platform::forms::detail

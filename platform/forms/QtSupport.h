@@ -13,6 +13,7 @@
 
 class QWidget;
 class QKeyEvent;
+class QLineEdit;
 
 namespace platform::forms::detail {
 
@@ -77,5 +78,13 @@ void hookKeyPress(QWidget* target, QObject* owner, std::function<void(int&)>* ha
 
 // VB's Shift argument from the keyboard modifiers in force.
 int shiftState();
+
+// A user typing into a line edit: each character as a key press, at the end of
+// the text unless `replace` selects all first.
+void typeInto(QLineEdit* e, const std::string& text, bool replace);
+
+// The run-time errors a property or a method raises for a value out of range.
+[[noreturn]] void invalidPropertyValue();
+[[noreturn]] void invalidArgument();
 
 } // namespace platform::forms::detail

@@ -1,12 +1,15 @@
 #include "Profile.h"
 
 #include "../runtime/AppPath.h"
+#include "../runtime/Strict.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -31,15 +34,76 @@ bool iequal(const std::string& a, const std::string& b) {
            });
 }
 
-bool readLines(const std::string& path, std::vector<std::string>& lines) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
+void splitLines(const std::string& text, std::vector<std::string>& lines) {
+    std::size_t b = 0;
+    while (b < text.size()) {
+        std::size_t e = text.find('\n', b);
+        if (e == std::string::npos) e = text.size();
+        std::string line = text.substr(b, e - b);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        lines.push_back(std::move(line));
+        b = e + 1;
+    }
+}
+
+enum class ReadResult { Read, Missing, Failed };
+
+// The whole file; Missing only when there is no file of that name, Failed when
+// one exists that cannot be read (permissions, a read error).
+ReadResult readWhole(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadResult::Read;
+}
+
+bool readLines(const std::string& path, std::vector<std::string>& lines) {
+    std::string text;
+    if (readWhole(path, text) != ReadResult::Read) return false;
+    splitLines(text, lines);
+    return true;
+}
+
+bool writeAll(int fd, const std::string& content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// A write killed between creating its temporary file and the rename leaves
+// "<name>.tmp<pid>" behind; the next write removes those of processes that are
+// gone. A live writer's file (another program writing the same file) stays.
+void removeLeftovers(const fs::path& target) {
+    std::error_code ec;
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string prefix = target.filename().string() + ".tmp";
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const auto pid = StrictLong(std::string_view(name).substr(prefix.size()));
+        if (!pid || *pid <= 0) continue;
+        if (::kill(static_cast<pid_t>(*pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code rm;
+        fs::remove(entry.path(), rm);
+    }
 }
 
 // "[name]" -> name; otherwise nothing.
@@ -121,33 +185,30 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 }
 
 bool writeFileAtomically(const std::string& path, const std::string& content) {
+    removeLeftovers(path);
+    // The file keeps its mode; a new one gets the umask's.
+    struct stat st {};
+    const bool existed = ::stat(path.c_str(), &st) == 0;
     const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << content;
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = (!existed || ::fchmod(fd, st.st_mode & 07777) == 0) && writeAll(fd, content);
+    ok = ::close(fd) == 0 && ok;
+    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
 }
 
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& file) {
     if (section.empty() || key.empty()) return false;
     const std::string path = resolveCaseInsensitive(file);
+    // A file that exists but cannot be read is never replaced: that would lose
+    // every other setting in it.
+    std::string text;
+    if (readWhole(path, text) == ReadResult::Failed) return false;
     std::vector<std::string> lines;
-    readLines(path, lines);
+    splitLines(text, lines);
     // Value lines are single-line texts.
     std::string v = value;
     std::replace(v.begin(), v.end(), '\r', ' ');

@@ -5,7 +5,8 @@
 // what is missing and keeps every other line. The file name itself is matched
 // without regard to case too (one program writes SystemPar.ini, the other reads
 // SystemPar.INI). Writes replace the file atomically, so a crash never leaves a
-// half-written file.
+// half-written file; the file keeps its mode, and one that exists but cannot be
+// read is never replaced.
 #include <string>
 
 namespace platform::profile {
@@ -19,8 +20,8 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 // 0 when the value holds no number.
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
                          const std::string& file);
-// True on success. A failing write (folder missing, no permission) leaves the old
-// file as it was.
+// True on success. A failing write (folder missing, no permission, a file that
+// cannot be read) leaves the old file as it was.
 bool WritePrivateProfileString(const std::string& section, const std::string& key,
                                const std::string& value, const std::string& file);
 
@@ -28,7 +29,8 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
 // regard to case; `file` itself when nothing matches.
 std::string resolveCaseInsensitive(const std::string& file);
 
-// Write a whole file through a temporary file and a rename.
+// Write a whole file through a temporary file and a rename; an existing file
+// keeps its mode. Temporary files left by writers that were killed are removed.
 bool writeFileAtomically(const std::string& path, const std::string& content);
 
 } // namespace platform::profile

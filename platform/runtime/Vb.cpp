@@ -1,13 +1,12 @@
 #include "Vb.h"
 
+#include "Strict.h"
 #include "VbError.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -45,28 +44,12 @@ double Val(std::string_view text) {
         }
         if (exDigits) num += ex;
     }
-    double v = std::strtod(num.c_str(), nullptr);
-    if (!std::isfinite(v)) return 0.0;
-    return v;
+    // A number too large or too small for a Double reads as none.
+    return StrictDouble(num).value_or(0.0);
 }
 
 std::optional<double> ParseNumber(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && (text[b] == ' ' || text[b] == '\t'))
-        ++b;
-    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
-        --e;
-    if (b == e) return std::nullopt;
-    std::string s(text.substr(b, e - b));
-    // Only plain decimal forms: no hex floats, no inf/nan.
-    for (char ch : s)
-        if (!(std::isdigit(static_cast<unsigned char>(ch)) || ch == '+' || ch == '-' || ch == '.' ||
-              ch == 'e' || ch == 'E'))
-            return std::nullopt;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
+    return StrictDouble(text);
 }
 
 namespace {
@@ -209,27 +192,30 @@ std::string Format(double v, std::string_view pattern) {
 }
 
 namespace {
-std::string shortest(double v, int significant) {
+// The %g form at that many significant digits, trailing zeros dropped, the
+// exponent written as VB does (1E+20, 1E-05).
+template <class T> std::string shortest(T v, int significant) {
     if (v == 0) return "0";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", significant, v);
-    std::string s = buf;
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, significant);
+    std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
     auto e = s.find('e');
-    std::string mant = e == std::string::npos ? s : s.substr(0, e);
-    std::string ex = e == std::string::npos ? "" : s.substr(e);
+    std::string mant(e == std::string_view::npos ? s : s.substr(0, e));
     if (mant.find('.') != std::string::npos) {
         while (!mant.empty() && mant.back() == '0')
             mant.pop_back();
         if (!mant.empty() && mant.back() == '.') mant.pop_back();
     }
-    if (!ex.empty()) {
-        // VB writes 1E+20 and 1E-05
-        int x = std::atoi(ex.c_str() + 1);
-        char eb[16];
-        std::snprintf(eb, sizeof eb, "E%c%02d", x < 0 ? '-' : '+', x < 0 ? -x : x);
-        ex = eb;
-    }
-    return mant + ex;
+    if (e == std::string_view::npos) return mant;
+    std::string_view ex = s.substr(e + 1);
+    const bool negative = !ex.empty() && ex.front() == '-';
+    if (!ex.empty() && (ex.front() == '-' || ex.front() == '+')) ex.remove_prefix(1);
+    while (ex.size() > 2 && ex.front() == '0')
+        ex.remove_prefix(1);
+    mant += negative ? "E-" : "E+";
+    if (ex.size() < 2) mant += '0';
+    mant += ex;
+    return mant;
 }
 } // namespace
 

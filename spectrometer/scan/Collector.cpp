@@ -2,7 +2,9 @@
 // chart's unit, and the chart's label for the Tessaro amplifier's input mode.
 #include "Kovrin.h"
 
+#include "spectrometer/common/Boxes.h"
 #include "spectrometer/common/ControlIds.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/link/Protocol.h"
 #include "spectrometer/ui/FrmSpectrograph.h"

@@ -2,7 +2,9 @@
 // and exit-port rules, and one reading per point into the chart.
 #include "Kovrin.h"
 
+#include "spectrometer/common/Boxes.h"
 #include "spectrometer/common/ControlIds.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/link/Protocol.h"
 #include "spectrometer/ui/FrmSpectrograph.h"

@@ -1,5 +1,7 @@
 // The scan page, its stability panel and the acquisition settings page: the
 // positions, the texts of both languages and the handlers.
+#include "spectrometer/common/Boxes.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 
@@ -7,7 +9,7 @@ namespace moravel {
 
 namespace {
 bool english() {
-    return Module().IntLanguageMode == 1;
+    return WindowIsEnglish();
 }
 const std::string& T(const std::string& chinese, const std::string& eng) {
     return english() ? eng : chinese;

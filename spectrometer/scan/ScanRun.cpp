@@ -3,7 +3,9 @@
 // rows enabled by the grating set; the run clock.
 #include "Kovrin.h"
 
+#include "spectrometer/common/Boxes.h"
 #include "spectrometer/common/ControlIds.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 #include "spectrometer/ui/FrmWaiting.h"

@@ -2,6 +2,8 @@
 // read back and shown as the unit now holds it.
 #include "Kovrin.h"
 
+#include "spectrometer/common/Boxes.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/link/Protocol.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
@@ -171,9 +173,7 @@ void FrmSpectrograph::CmdDASet_Click() {
     } catch (const std::exception&) {
         // A port that cannot be written, a value the page cannot show.
         BlnBusy = false;
-        platform::MsgBox(
-            Lang("CmdDASet_Click发生错误！", "Error in calling function CmdDASet_Click."),
-            platform::vbInformation, std::string());
+        ProcedureErrorBox("CmdDASet_Click", ErrorWording::Calling);
         return;
     }
     // 12.

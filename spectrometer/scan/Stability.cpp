@@ -2,6 +2,8 @@
 // timer adds one reading after another with the run's figures.
 #include "Kovrin.h"
 
+#include "spectrometer/common/Boxes.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 
@@ -15,7 +17,7 @@ namespace {
 constexpr long LastSeries = 100;
 
 bool english() {
-    return Module().IntLanguageMode == 1;
+    return WindowIsEnglish();
 }
 
 bool isUnit(int kind) {

@@ -5,6 +5,7 @@
 #include "platform/runtime/VbError.h"
 #include "tests/support/Fixture.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -473,4 +474,54 @@ TEST_F(FormsControls, TabChangesRaiseClickWithThePreviousTab) {
     EXPECT_NE(tabs.Tab(), 2);
     EXPECT_EQ(previous.size(), 2u);
     EXPECT_THROW(tabs.setTab(3), platform::VbError);
+}
+
+// The three shapes of control array: each element has its index and its
+// container, an index in a gap or past the end is out of range, and elements
+// come into being in index order.
+TEST(ControlArrays, IndexesContainersAndGaps) {
+    Form form{"FrmArrays"};
+    Frame a{form, "FrameA"};
+    Frame b{form, "FrameB"};
+    ControlArray<ComboBox> plain{a, "CboPlain", 2, 2};
+    SparseControlArray<Frame> sparse{a, "FrameS", {2, 3, 8}};
+    SplitControlArray<Label> split{"LblSplit", {{a, 2}, {b, 3}}};
+
+    struct Case {
+        const char* what;
+        std::function<Control&(int)> at;
+        std::vector<int> present;
+        std::vector<int> absent;
+        std::vector<const Container*> parents; // of each present element
+    };
+    const Case cases[] = {
+        {"plain", [&](int i) -> Control& { return plain[i]; }, {0, 1}, {-1, 2}, {&a, &a}},
+        {"sparse",
+         [&](int i) -> Control& { return sparse[i]; },
+         {2, 3, 8},
+         {0, 1, 4, 7, 9},
+         {&a, &a, &a}},
+        {"split",
+         [&](int i) -> Control& { return split[i]; },
+         {0, 1, 2, 3, 4},
+         {-1, 5},
+         {&a, &a, &b, &b, &b}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t k = 0; k < c.present.size(); ++k) {
+            Control& e = c.at(c.present[k]);
+            EXPECT_EQ(e.Index(), c.present[k]);
+            EXPECT_EQ(e.widget()->parentWidget(), c.parents[k]->containerWidget());
+        }
+        for (int i : c.absent)
+            EXPECT_THROW(c.at(i), std::out_of_range) << i;
+    }
+    EXPECT_EQ(plain.Count(), 2);
+    EXPECT_EQ(sparse.Count(), 3);
+    EXPECT_EQ(sparse.LBound(), 2);
+    EXPECT_EQ(sparse.UBound(), 8);
+    EXPECT_EQ(split.Count(), 5);
+    EXPECT_EQ(split.UBound(), 4);
+    EXPECT_EQ(split[3].Name(), "LblSplit");
 }

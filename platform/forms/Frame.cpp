@@ -1,0 +1,36 @@
+#include "Frame.h"
+#include "QtSupport.h"
+
+#include "platform/runtime/EventLoop.h"
+
+#include <QGroupBox>
+
+namespace platform::forms {
+
+using namespace detail;
+
+Frame::Frame(Container& parent, std::string name, int index)
+    : Control(&parent, std::move(name), index) {
+    attach(new QGroupBox);
+}
+
+std::string Frame::Caption() const {
+    return ss(static_cast<QGroupBox*>(widget())->title());
+}
+void Frame::setCaption(const std::string& text) {
+    static_cast<QGroupBox*>(widget())->setTitle(qs(text));
+}
+QWidget* Frame::containerWidget() const {
+    return widget();
+}
+
+Panel::Panel(Container& parent, std::string name, int index)
+    : Control(&parent, std::move(name), index) {
+    attach(new QWidget);
+}
+
+QWidget* Panel::containerWidget() const {
+    return widget();
+}
+
+} // namespace platform::forms

@@ -1,0 +1,115 @@
+#include "TabControl.h"
+#include "QtSupport.h"
+
+#include "platform/runtime/EventLoop.h"
+#include "platform/runtime/VbError.h"
+
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace platform::forms {
+
+using namespace detail;
+
+namespace {
+class TabPage final : public Container {
+public:
+    explicit TabPage(QWidget* w) : w_(w) {}
+    QWidget* containerWidget() const override { return w_; }
+
+private:
+    QWidget* w_;
+};
+} // namespace
+
+struct TabControl::Impl {
+    QTabWidget* tabs = nullptr;
+    std::vector<std::unique_ptr<TabPage>> pages;
+    int current = 0;
+    // Tab changes made here (setTab, a hidden current tab) raise no Click of Qt's.
+    bool inCode = false;
+    void check(int i) const {
+        if (i < 0 || i >= static_cast<int>(pages.size())) invalidPropertyValue();
+    }
+    template <class F> void quietly(F&& f) {
+        inCode = true;
+        f();
+        inCode = false;
+        current = tabs->currentIndex();
+    }
+};
+
+TabControl::TabControl(Container& parent, std::string name, int tabs)
+    : Control(&parent, std::move(name), -1), impl_(std::make_unique<Impl>()) {
+    auto* t = new QTabWidget;
+    impl_->tabs = t;
+    for (int i = 0; i < std::max(1, tabs); ++i) {
+        auto* page = new QWidget;
+        t->addTab(page, QStringLiteral("Tab %1").arg(i));
+        impl_->pages.push_back(std::make_unique<TabPage>(page));
+    }
+    t->setCurrentIndex(0);
+    attach(t);
+    Impl* d = impl_.get();
+    QObject::connect(t, &QTabWidget::currentChanged, hookContext(), [this, d](int i) {
+        if (d->inCode || i < 0 || i == d->current) return;
+        const int previous = d->current;
+        d->current = i;
+        if (Click) RaiseEvent([&] { Click(previous); });
+    });
+}
+
+TabControl::~TabControl() = default;
+
+int TabControl::Tabs() const {
+    return static_cast<int>(impl_->pages.size());
+}
+int TabControl::Tab() const {
+    return impl_->current;
+}
+
+void TabControl::setTab(int i) {
+    impl_->check(i);
+    const int previous = impl_->current;
+    if (i == previous) return;
+    impl_->quietly([&] { impl_->tabs->setCurrentIndex(i); });
+    if (Click) Click(previous);
+}
+
+std::string TabControl::TabCaption(int i) const {
+    impl_->check(i);
+    return ss(impl_->tabs->tabText(i));
+}
+
+void TabControl::setTabCaption(int i, const std::string& text) {
+    impl_->check(i);
+    impl_->tabs->setTabText(i, qs(text));
+}
+
+bool TabControl::TabVisible(int i) const {
+    impl_->check(i);
+    return impl_->tabs->isTabVisible(i);
+}
+
+void TabControl::setTabVisible(int i, bool on) {
+    impl_->check(i);
+    impl_->quietly([&] { impl_->tabs->setTabVisible(i, on); });
+}
+
+bool TabControl::TabEnabled(int i) const {
+    impl_->check(i);
+    return impl_->tabs->isTabEnabled(i);
+}
+
+void TabControl::setTabEnabled(int i, bool on) {
+    impl_->check(i);
+    impl_->quietly([&] { impl_->tabs->setTabEnabled(i, on); });
+}
+
+Container& TabControl::page(int i) {
+    impl_->check(i);
+    return *impl_->pages[static_cast<std::size_t>(i)];
+}
+
+} // namespace platform::forms
