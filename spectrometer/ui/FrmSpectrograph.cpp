@@ -58,6 +58,7 @@ void FrmSpectrograph::wireEvents() {
     wireManualMotion();
     wireFilterWheel();
     wireExitMirror();
+    wireParameters();
     wireScan();
 }
 
