@@ -1,43 +1,36 @@
 #pragma once
 // Class identities and dispatch ids of the controls the main window hosts.
-// They are fixed by each control's interface; the main window calls them
-// late-bound through these numbers.
+// The lock-in controls' come from their interface headers, which their
+// libraries build on too; the main window calls them late-bound through these
+// numbers and creates them by the class ids it records.
+#include "controls/lockin/dsp/TessaroocxInterface.h"
+#include "controls/lockin/dual/LockIn810Interface.h"
+#include "controls/lockin/dual/LockIn830Interface.h"
+#include "controls/lockin/pellamy/PellamyocxInterface.h"
+
 #include <cstdint>
 
 namespace moravel::dispid {
 
 namespace lockin830 {
-inline constexpr const char* ProgID = "Arvenil.LockIn830";
-inline constexpr std::int32_t blnContinueRefresh = 0x68030001;
-inline constexpr std::int32_t blnConnectStatus = 0x68030002;
-inline constexpr std::int32_t OpenCom = 0x60030003;
-inline constexpr std::int32_t AskInputType = 0x60030013;
-inline constexpr std::int32_t ReadOneValue = 0x60030044;
+using namespace controls::lockin830::dispid;
+using controls::lockin830::ClassID;
+using controls::lockin830::ProgID;
 } // namespace lockin830
-// The single-channel build keeps the dual-channel control's ids.
 namespace lockin810 {
-inline constexpr const char* ProgID = "Arvesto.LockIn810";
-inline constexpr std::int32_t blnContinueRefresh = lockin830::blnContinueRefresh;
-inline constexpr std::int32_t blnConnectStatus = lockin830::blnConnectStatus;
-inline constexpr std::int32_t OpenCom = lockin830::OpenCom;
-inline constexpr std::int32_t AskInputType = lockin830::AskInputType;
-inline constexpr std::int32_t ReadOneValue = lockin830::ReadOneValue;
+using namespace controls::lockin810::dispid;
+using controls::lockin810::ClassID;
+using controls::lockin810::ProgID;
 } // namespace lockin810
 namespace tessaro {
-inline constexpr const char* ProgID = "Tessaro.Tessaroocx";
-inline constexpr std::int32_t BlnConnectStatus = 0x68030003;
-inline constexpr std::int32_t IntLanguage = 0x68030000;
-inline constexpr std::int32_t OpenCom = 0x60030005;
-inline constexpr std::int32_t GetCom = 0x60030008;
-inline constexpr std::int32_t ReadResult = 0x60030021;
+using namespace controls::tessaro::dispid;
+using controls::tessaro::ClassID;
+using controls::tessaro::ProgID;
 } // namespace tessaro
 namespace pellamy {
-inline constexpr const char* ProgID = "Pellamy.Pellamyocx";
-inline constexpr std::int32_t BlnConnectStatus = 0x68030004;
-inline constexpr std::int32_t IntLanguage = 0x68030000;
-inline constexpr std::int32_t BlnContinueRefresh = 0x68030001;
-inline constexpr std::int32_t OpenCom = 0x60030008;
-inline constexpr std::int32_t ReadResult = 0x60030011;
+using namespace controls::pellamy::dispid;
+using controls::pellamy::ClassID;
+using controls::pellamy::ProgID;
 } // namespace pellamy
 
 namespace halvoran {
