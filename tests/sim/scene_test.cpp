@@ -5,6 +5,7 @@
 #include "platform/comm/Simulator.h"
 #include "sim/AcquisitionUnit.h"
 #include "sim/DualLockIn.h"
+#include "sim/LineInstrument.h"
 #include "sim/Monochromator.h"
 #include "sim/PellamyLockIn.h"
 #include "sim/Registry.h"
@@ -89,6 +90,13 @@ long decode(const std::string& s, std::size_t at = 0) {
     return v > 32767 ? v - 65536 : v;
 }
 
+// A reply's number, read with a point whatever the locale.
+double number(std::string reply) {
+    while (!reply.empty() && (reply.back() == '\r' || reply.back() == '\n'))
+        reply.pop_back();
+    return sim::parseNumber(reply).value_or(-1.0);
+}
+
 } // namespace
 
 TEST_F(SceneTest, WavelengthIsWhereTheTurretStandsOnTheGratingInTheBeam) {
@@ -155,9 +163,9 @@ TEST_F(SceneTest, EveryCoupledCollectorSeesTheSpectrumAtTheTurretInItsOwnUnit) {
         EXPECT_EQ(decode(sample, 3), 10000) << "the reference has no lines";
 
         open(3, dual);
-        EXPECT_NEAR(std::stod(ask("OUTP?3")), seen * 1e-3, 1e-8);
+        EXPECT_NEAR(number(ask("OUTP?3")), seen * 1e-3, 1e-8);
         open(4, tessaro, "9600,E,7,1");
-        EXPECT_NEAR(std::stod(ask("MAG.", "\r", 0.01)), seen * 1e-3, 1e-8);
+        EXPECT_NEAR(number(ask("MAG.", "\r", 0.01)), seen * 1e-3, 1e-8);
         // Pellamy: ten-thousandths of the 1 mV full scale of SEN 8.
         open(5, pellamy);
         EXPECT_EQ(ask("MAG", "\r\n", 0.1),
