@@ -53,6 +53,13 @@ std::string AcquisitionUnit::encodeCount(long value) {
     return out;
 }
 
+long AcquisitionUnit::countOf(const std::string& b) {
+    long v = 0;
+    for (std::size_t k = 0; k < 3 && k < b.size(); ++k)
+        v += static_cast<long>(static_cast<unsigned char>(b[k]) & 127) << (7 * k);
+    return v;
+}
+
 std::string AcquisitionUnit::reading() {
     const auto [a, b] = source_ ? source_(readings_) : std::pair<long, long>{sampleA_, sampleB_};
     ++readings_;
