@@ -25,6 +25,10 @@ std::optional<std::int32_t> count(const std::string& text, std::int32_t lo, std:
 
 } // namespace
 
+AcquisitionUnit::AcquisitionUnit(AcquisitionSettings settings) : s_(std::move(settings)) {
+    setLineSettings("9600,N,8,1");
+}
+
 std::string AcquisitionUnit::settingsReply() const {
     std::string out;
     for (const std::string& f :

@@ -98,8 +98,9 @@ struct UnitFault {
 
 class AcquisitionUnit final : public LineInstrument, public ChainedUnit {
 public:
-    AcquisitionUnit() = default;
-    explicit AcquisitionUnit(AcquisitionSettings settings) : s_(std::move(settings)) {}
+    // Its own port runs at "9600,N,8,1"; behind the monochromator the
+    // monochromator's port decides.
+    explicit AcquisitionUnit(AcquisitionSettings settings = {});
 
     // What "a" reports; the configuration sequence changes it, tests may too.
     AcquisitionSettings& settings() { return s_; }
