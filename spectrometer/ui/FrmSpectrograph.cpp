@@ -60,6 +60,7 @@ void FrmSpectrograph::wireEvents() {
     wireExitMirror();
     wireParameters();
     wireScan();
+    wireLockInFocus();
 }
 
 // Positions in twips. The window keeps one fixed layout: the tab pages on the
