@@ -15,6 +15,7 @@ FrmSpectrograph::FrmSpectrograph() : Form("FrmSpectrograph") {
     TChart1.AddSeries(platform::chart::scLine);
     platform::forms::applyDesign(*this, mainWindowTable());
     layoutAcquisition();
+    layoutScan();
     designTexts();
     wireEvents();
     LoadHandler = [this] { Form_Load(); };
@@ -44,6 +45,7 @@ void FrmSpectrograph::wireEvents() {
     wireFilterWheel();
     wireExitMirror();
     wireParameters();
+    wireScan();
 }
 
 } // namespace moravel

@@ -23,6 +23,7 @@ void FrmSpectrograph::LanguageConversion() {
     TChart1.Axis(platform::chart::AxisKind::Bottom).setTitle(T("波长(nm)", "Wavelength(nm)"));
     LblSampState.setCaption(Module().BlnDAConnected ? T("联接成功", "Connected")
                                                     : T("联接失败", "Not Connected"));
+    languageScan();
 
     // Last, the hosted controls that have a language of their own.
     const auto mode = static_cast<std::int16_t>(Module().IntLanguageMode);
