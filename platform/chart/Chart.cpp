@@ -2,6 +2,7 @@
 
 #include "platform/chart/ChartImpl.h"
 #include "platform/forms/QtSupport.h"
+#include "platform/runtime/EventLoop.h"
 #include "platform/runtime/VbError.h"
 
 #include <QMouseEvent>
@@ -199,6 +200,88 @@ ChartState::ChartState(TChart& o)
                      follow(*left));
     QObject::connect(plot, &QCustomPlot::mouseMove, &guard,
                      [this](QMouseEvent* e) { mouseMoved(e); });
+    QObject::connect(plot, &QCustomPlot::mousePress, &guard,
+                     [this](QMouseEvent* e) { mousePressed(e); });
+    QObject::connect(plot, &QCustomPlot::mouseRelease, &guard,
+                     [this](QMouseEvent* e) { mouseReleased(e); });
+    QObject::connect(plot, &QCustomPlot::mouseDoubleClick, &guard, [this](QMouseEvent*) {
+        if (owner.OnDblClick) platform::RaiseEvent(owner.OnDblClick);
+    });
+}
+
+namespace {
+int kitButton(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return mbLeft;
+    }
+}
+int kitShift(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
+}
+} // namespace
+
+std::pair<int, int> ChartState::seriesAt(const QPointF& pos) const {
+    for (int i = static_cast<int>(series.size()) - 1; i >= 0; --i) {
+        const auto& s = *series[static_cast<std::size_t>(i)];
+        if (!s.Active() || s.Count() == 0) continue;
+        QVariant details;
+        const double d = s.drawing_->plottable()->selectTest(pos, false, &details);
+        if (d < 0 || d > plot->selectionTolerance()) continue;
+        int point = 0;
+        const auto sel = details.value<QCPDataSelection>();
+        if (!sel.isEmpty()) point = sel.dataRange().begin();
+        return {i, std::clamp(point, 0, s.Count() - 1)};
+    }
+    return {-1, -1};
+}
+
+void ChartState::mousePressed(QMouseEvent* e) {
+    pressedAt = e->position();
+    pressedButton = kitButton(e->button());
+    const QPoint p = e->position().toPoint();
+    if (owner.OnMouseDown) {
+        const int b = pressedButton, sh = kitShift(e->modifiers());
+        platform::RaiseEvent([&] { owner.OnMouseDown(b, sh, p.x(), p.y()); });
+    }
+}
+
+void ChartState::mouseReleased(QMouseEvent* e) {
+    const QPointF pos = e->position();
+    const int b = kitButton(e->button());
+    const int sh = kitShift(e->modifiers());
+    const QPoint p = pos.toPoint();
+    if (owner.OnMouseUp) platform::RaiseEvent([&] { owner.OnMouseUp(b, sh, p.x(), p.y()); });
+    // A click: pressed and released in one place.
+    const bool click = pressedButton == b && (pos - pressedAt).manhattanLength() <= 3;
+    pressedButton = -1;
+    if (!click) return;
+    const auto [si, pi] = seriesAt(pos);
+    if (si >= 0) {
+        if (owner.OnClickSeries)
+            platform::RaiseEvent([&] { owner.OnClickSeries(si, pi, b, sh, p.x(), p.y()); });
+        return;
+    }
+    for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
+        if (axis->selectTest(pos, false) < 0) continue;
+        const AxisKind k = axis == plot->xAxis ? AxisKind::Bottom : AxisKind::Left;
+        if (owner.OnClickAxis)
+            platform::RaiseEvent([&] { owner.OnClickAxis(k, b, sh, p.x(), p.y()); });
+        return;
+    }
+}
+
+void ChartState::cursorMoved(const QPointF& pos) {
+    if (!owner.OnCursorChange) return;
+    const auto [si, pi] = seriesAt(pos);
+    const QPoint p = pos.toPoint();
+    const double xv = cursor->XValue(), yv = cursor->YValue();
+    platform::RaiseEvent([&] { owner.OnCursorChange(p.x(), p.y(), xv, yv, si, pi); });
 }
 
 ChartState::~ChartState() {
@@ -281,6 +364,7 @@ void ChartState::mouseMoved(QMouseEvent* e) {
         cursor->y_ = plot->yAxis->pixelToCoord(pos.y());
         applyTools();
         if (!redrawer.pending()) plot->layer(QStringLiteral("overlay"))->replot();
+        cursorMoved(pos);
     }
 
     bool overSeries = false;
@@ -601,6 +685,37 @@ void TChart::setPanelColor(long color) {
 
 void TChart::Refresh() {
     state_->redrawer.runNow();
+}
+
+void TChart::userClickSeries(int series, int point, int button, int shift) {
+    state_->checkSeriesIndex(series);
+    if (OnClickSeries)
+        platform::RaiseEvent([&] { OnClickSeries(series, point, button, shift, 0, 0); });
+}
+
+void TChart::userClickAxis(AxisKind axis, int button, int shift) {
+    if (OnClickAxis) platform::RaiseEvent([&] { OnClickAxis(axis, button, shift, 0, 0); });
+}
+
+void TChart::userDoubleClick() {
+    if (OnDblClick) platform::RaiseEvent(OnDblClick);
+}
+
+void TChart::userMouseDown(int button, int shift) {
+    if (OnMouseDown) platform::RaiseEvent([&] { OnMouseDown(button, shift, 0, 0); });
+}
+
+void TChart::userMouseUp(int button, int shift) {
+    if (OnMouseUp) platform::RaiseEvent([&] { OnMouseUp(button, shift, 0, 0); });
+}
+
+void TChart::userMoveTo(double xValue, double yValue) {
+    auto& s = *state_;
+    if (!s.cursor->Active()) return;
+    s.cursor->setXValue(xValue);
+    s.cursor->setYValue(yValue);
+    const QPointF pos(s.plot->xAxis->coordToPixel(xValue), s.plot->yAxis->coordToPixel(yValue));
+    s.cursorMoved(pos);
 }
 
 } // namespace platform::chart
