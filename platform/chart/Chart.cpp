@@ -200,17 +200,11 @@ ChartState::ChartState(TChart& o)
                      follow(*left));
     QObject::connect(plot, &QCustomPlot::mouseMove, &guard,
                      [this](QMouseEvent* e) { mouseMoved(e); });
-    QObject::connect(plot, &QCustomPlot::mousePress, &guard,
-                     [this](QMouseEvent* e) { mousePressed(e); });
-    QObject::connect(plot, &QCustomPlot::mouseRelease, &guard,
-                     [this](QMouseEvent* e) { mouseReleased(e); });
-    QObject::connect(plot, &QCustomPlot::mouseDoubleClick, &guard, [this](QMouseEvent*) {
-        if (owner.OnDblClick) platform::RaiseEvent(owner.OnDblClick);
-    });
+    connectEvents();
 }
 
 namespace {
-int kitButton(Qt::MouseButton b) {
+int buttonCode(Qt::MouseButton b) {
     switch (b) {
     case Qt::RightButton:
         return mbRight;
@@ -220,68 +214,46 @@ int kitButton(Qt::MouseButton b) {
         return mbLeft;
     }
 }
-int kitShift(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
-           (m & Qt::AltModifier ? 4 : 0);
-}
 } // namespace
 
-std::pair<int, int> ChartState::seriesAt(const QPointF& pos) const {
-    for (int i = static_cast<int>(series.size()) - 1; i >= 0; --i) {
-        const auto& s = *series[static_cast<std::size_t>(i)];
-        if (!s.Active() || s.Count() == 0) continue;
-        QVariant details;
-        const double d = s.drawing_->plottable()->selectTest(pos, false, &details);
-        if (d < 0 || d > plot->selectionTolerance()) continue;
-        int point = 0;
-        const auto sel = details.value<QCPDataSelection>();
-        if (!sel.isEmpty()) point = sel.dataRange().begin();
-        return {i, std::clamp(point, 0, s.Count() - 1)};
-    }
-    return {-1, -1};
-}
-
-void ChartState::mousePressed(QMouseEvent* e) {
-    pressedAt = e->position();
-    pressedButton = kitButton(e->button());
-    const QPoint p = e->position().toPoint();
-    if (owner.OnMouseDown) {
-        const int b = pressedButton, sh = kitShift(e->modifiers());
-        platform::RaiseEvent([&] { owner.OnMouseDown(b, sh, p.x(), p.y()); });
-    }
-}
-
-void ChartState::mouseReleased(QMouseEvent* e) {
-    const QPointF pos = e->position();
-    const int b = kitButton(e->button());
-    const int sh = kitShift(e->modifiers());
-    const QPoint p = pos.toPoint();
-    if (owner.OnMouseUp) platform::RaiseEvent([&] { owner.OnMouseUp(b, sh, p.x(), p.y()); });
-    // A click: pressed and released in one place.
-    const bool click = pressedButton == b && (pos - pressedAt).manhattanLength() <= 3;
-    pressedButton = -1;
-    if (!click) return;
-    const auto [si, pi] = seriesAt(pos);
-    if (si >= 0) {
-        if (owner.OnClickSeries)
-            platform::RaiseEvent([&] { owner.OnClickSeries(si, pi, b, sh, p.x(), p.y()); });
-        return;
-    }
-    for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
-        if (axis->selectTest(pos, false) < 0) continue;
-        const AxisKind k = axis == plot->xAxis ? AxisKind::Bottom : AxisKind::Left;
-        if (owner.OnClickAxis)
-            platform::RaiseEvent([&] { owner.OnClickAxis(k, b, sh, p.x(), p.y()); });
-        return;
-    }
-}
-
-void ChartState::cursorMoved(const QPointF& pos) {
-    if (!owner.OnCursorChange) return;
-    const auto [si, pi] = seriesAt(pos);
-    const QPoint p = pos.toPoint();
-    const double xv = cursor->XValue(), yv = cursor->YValue();
-    platform::RaiseEvent([&] { owner.OnCursorChange(p.x(), p.y(), xv, yv, si, pi); });
+void ChartState::connectEvents() {
+    using forms::detail::shiftState;
+    auto raise = [](const auto& handler, auto&&... args) {
+        if (handler) RaiseEvent([&] { handler(args...); });
+    };
+    auto px = [](QMouseEvent* e) {
+        const QPointF p = e->position();
+        return std::pair<int, int>{static_cast<int>(p.x()), static_cast<int>(p.y())};
+    };
+    QObject::connect(plot, &QCustomPlot::mousePress, &guard, [this, raise, px](QMouseEvent* e) {
+        const auto [x, y] = px(e);
+        raise(owner.OnMouseDown, buttonCode(e->button()), shiftState(), x, y);
+    });
+    QObject::connect(plot, &QCustomPlot::mouseRelease, &guard, [this, raise, px](QMouseEvent* e) {
+        const auto [x, y] = px(e);
+        raise(owner.OnMouseUp, buttonCode(e->button()), shiftState(), x, y);
+        // A press and release on the chart is its click, whatever was under it.
+        raise(owner.OnClick);
+    });
+    QObject::connect(plot, &QCustomPlot::mouseDoubleClick, &guard,
+                     [this, raise](QMouseEvent*) { raise(owner.OnDblClick); });
+    QObject::connect(
+        plot, &QCustomPlot::axisClick, &guard,
+        [this, raise, px](QCPAxis* axis, QCPAxis::SelectablePart, QMouseEvent* e) {
+            const auto [x, y] = px(e);
+            const AxisKind kind = axis == plot->xAxis ? AxisKind::Bottom : AxisKind::Left;
+            raise(owner.OnClickAxis, kind, buttonCode(e->button()), shiftState(), x, y);
+        });
+    QObject::connect(plot, &QCustomPlot::plottableClick, &guard,
+                     [this, raise, px](QCPAbstractPlottable* p, int dataIndex, QMouseEvent* e) {
+                         for (std::size_t i = 0; i < series.size(); ++i) {
+                             if (series[i]->drawing_->plottable() != p) continue;
+                             const auto [x, y] = px(e);
+                             raise(owner.OnClickSeries, static_cast<int>(i), dataIndex,
+                                   buttonCode(e->button()), shiftState(), x, y);
+                             return;
+                         }
+                     });
 }
 
 ChartState::~ChartState() {
@@ -364,7 +336,10 @@ void ChartState::mouseMoved(QMouseEvent* e) {
         cursor->y_ = plot->yAxis->pixelToCoord(pos.y());
         applyTools();
         if (!redrawer.pending()) plot->layer(QStringLiteral("overlay"))->replot();
-        cursorMoved(pos);
+        if (owner.OnCursorToolChange) {
+            const double x = cursor->x_, y = cursor->y_;
+            RaiseEvent([&] { owner.OnCursorToolChange(x, y); });
+        }
     }
 
     bool overSeries = false;
@@ -685,37 +660,6 @@ void TChart::setPanelColor(long color) {
 
 void TChart::Refresh() {
     state_->redrawer.runNow();
-}
-
-void TChart::userClickSeries(int series, int point, int button, int shift) {
-    state_->checkSeriesIndex(series);
-    if (OnClickSeries)
-        platform::RaiseEvent([&] { OnClickSeries(series, point, button, shift, 0, 0); });
-}
-
-void TChart::userClickAxis(AxisKind axis, int button, int shift) {
-    if (OnClickAxis) platform::RaiseEvent([&] { OnClickAxis(axis, button, shift, 0, 0); });
-}
-
-void TChart::userDoubleClick() {
-    if (OnDblClick) platform::RaiseEvent(OnDblClick);
-}
-
-void TChart::userMouseDown(int button, int shift) {
-    if (OnMouseDown) platform::RaiseEvent([&] { OnMouseDown(button, shift, 0, 0); });
-}
-
-void TChart::userMouseUp(int button, int shift) {
-    if (OnMouseUp) platform::RaiseEvent([&] { OnMouseUp(button, shift, 0, 0); });
-}
-
-void TChart::userMoveTo(double xValue, double yValue) {
-    auto& s = *state_;
-    if (!s.cursor->Active()) return;
-    s.cursor->setXValue(xValue);
-    s.cursor->setYValue(yValue);
-    const QPointF pos(s.plot->xAxis->coordToPixel(xValue), s.plot->yAxis->coordToPixel(yValue));
-    s.cursorMoved(pos);
 }
 
 } // namespace platform::chart

@@ -35,6 +35,11 @@ inline constexpr long clTeeColor = 0x20000000;
 inline constexpr int crDefault = 0;
 inline constexpr int crHandPoint = -21;
 
+// Mouse buttons in the chart's events.
+inline constexpr int mbLeft = 0;
+inline constexpr int mbRight = 1;
+inline constexpr int mbMiddle = 2;
+
 // Run-time error raised for an index out of range.
 inline constexpr int errIndexOutOfRange = 9;
 
@@ -208,37 +213,10 @@ private:
     std::string text_;
 };
 
-// Mouse buttons in the chart's events.
-inline constexpr int mbLeft = 0;
-inline constexpr int mbRight = 1;
-inline constexpr int mbMiddle = 2;
-
 class TChart final : public forms::Control {
 public:
     TChart(forms::Container& parent, std::string name, int index = -1);
     ~TChart() override;
-
-    // ---- Events (x and y in pixels of the chart; shift: 1 Shift, 2 Ctrl, 4 Alt) ----
-    std::function<void(AxisKind axis, int button, int shift, int x, int y)> OnClickAxis;
-    // A click on the line of a shown series, with the point nearest to it.
-    std::function<void(int series, int point, int button, int shift, int x, int y)> OnClickSeries;
-    std::function<void()> OnDblClick;
-    std::function<void(int button, int shift, int x, int y)> OnMouseDown;
-    std::function<void(int button, int shift, int x, int y)> OnMouseUp;
-    // The cursor tool moved (while it is shown): its pixel and axis values,
-    // and the series and point under it (-1 when none).
-    std::function<void(int x, int y, double xValue, double yValue, int series, int point)>
-        OnCursorChange;
-
-    // What a user does with the mouse, for the platform's widgets and tests:
-    // each raises the events the chart raises for it.
-    void userClickSeries(int series, int point, int button, int shift = 0);
-    void userClickAxis(AxisKind axis, int button, int shift = 0);
-    void userDoubleClick();
-    void userMouseDown(int button, int shift = 0);
-    void userMouseUp(int button, int shift = 0);
-    // Moves the mouse to the axis values given; the cursor follows while shown.
-    void userMoveTo(double xValue, double yValue);
 
     int SeriesCount() const;
     // Appends a series of the given class (scLine) and returns its index;
@@ -262,6 +240,19 @@ public:
 
     // Draws now what is pending instead of at the next frame.
     void Refresh();
+
+    // The chart's events. Buttons are the kit's codes (mbLeft, mbRight,
+    // mbMiddle), the shift state is the forms' (1 Shift, 2 Ctrl, 4 Alt), x and y
+    // are pixels in the chart. Each is raised through RaiseEvent.
+    std::function<void()> OnClick;
+    std::function<void()> OnDblClick;
+    std::function<void(AxisKind axis, int button, int shift, int x, int y)> OnClickAxis;
+    std::function<void(int series, int valueIndex, int button, int shift, int x, int y)>
+        OnClickSeries;
+    std::function<void(int button, int shift, int x, int y)> OnMouseDown;
+    std::function<void(int button, int shift, int x, int y)> OnMouseUp;
+    // The cursor tool followed the mouse to (x, y) in axis values.
+    std::function<void(double x, double y)> OnCursorToolChange;
 
     // For the kit's own grid and toolbar; opaque outside the kit.
     detail::ChartState& state() const { return *state_; }

@@ -95,12 +95,7 @@ struct ChartState {
     void applyAxis(AxisKind kind);
     void applyTools();
     void mouseMoved(QMouseEvent* e);
-    void mousePressed(QMouseEvent* e);
-    void mouseReleased(QMouseEvent* e);
-    // The shown series whose line lies under the pixel, and its nearest point.
-    std::pair<int, int> seriesAt(const QPointF& pos) const;
-    // Raises the cursor's event for the cursor's position.
-    void cursorMoved(const QPointF& pos);
+    void connectEvents();
     std::unique_ptr<ChartSeries> makeSeries(std::string title, long color);
     std::unique_ptr<ChartAxis> makeAxis(AxisKind kind);
     void checkSeriesIndex(int i) const;
@@ -119,8 +114,6 @@ struct ChartState {
     int seriesMade = 0;
     bool settingRange = false;
     bool pointerOverSeries = false;
-    QPointF pressedAt;
-    int pressedButton = -1;
     // Revisions the grid compares: points edited or removed, series added,
     // removed or renamed. Appending a point changes neither.
     std::uint64_t valuesRev = 0;
