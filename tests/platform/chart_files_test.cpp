@@ -195,7 +195,7 @@ TEST_F(ChartFiles, OfficeSuiteConvertsTheSpreadsheetToTheTextTable) {
     t.IncludeIndex = false;
     ASSERT_TRUE(t.SaveToFile(*chart, path("o.txt")));
     // Tab-separated, UTF-8; a profile of its own inside the test's folder.
-    const std::string cmd = "cd '" + folder_ + "' && HOME='" + folder_ +
+    const std::string cmd = "cd '" + folder_ + "' && LC_ALL=C.UTF-8 LANG=C.UTF-8 HOME='" + folder_ +
                             "' /usr/bin/soffice -env:UserInstallation=file://" + folder_ +
                             "/lo --headless --convert-to 'csv:Text - txt - csv (StarCalc):9,34,76' "
                             "--outdir '" +
