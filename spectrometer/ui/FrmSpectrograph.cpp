@@ -9,7 +9,16 @@ FormRef<FrmSpectrograph>& MainWindow() {
     return ref;
 }
 
+namespace {
+FrmSpectrograph* existing = nullptr;
+} // namespace
+
+FrmSpectrograph& TheMainWindow() {
+    return existing ? *existing : MainWindow()();
+}
+
 FrmSpectrograph::FrmSpectrograph() : Form("FrmSpectrograph") {
+    existing = this;
     // The chart's design-time series.
     TChart1.AddSeries(platform::chart::scLine);
     layout();
@@ -22,10 +31,12 @@ FrmSpectrograph::FrmSpectrograph() : Form("FrmSpectrograph") {
     wireEvents();
     LoadHandler = [this] { Form_Load(); };
     UnloadHandler = [this] { Form_Unload(); };
-    onCloseRequest = [] { MainWindow().unload(); };
+    onCloseRequest = [] { MainWindow().unload(vbFormControlMenu); };
 }
 
-FrmSpectrograph::~FrmSpectrograph() = default;
+FrmSpectrograph::~FrmSpectrograph() {
+    if (existing == this) existing = nullptr;
+}
 
 // What the window shows before its load handler runs.
 void FrmSpectrograph::designTexts() {
