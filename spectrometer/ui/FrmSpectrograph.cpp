@@ -57,6 +57,7 @@ void FrmSpectrograph::wireEvents() {
     wireExitMirror();
     wireParameters();
     wireScan();
+    wireLockInFocus();
 }
 
 } // namespace moravel
