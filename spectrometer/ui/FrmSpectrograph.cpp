@@ -54,6 +54,7 @@ void FrmSpectrograph::wireEvents() {
     wireExitMirror();
     wireParameters();
     wireScan();
+    wireLockInFocus();
 }
 
 } // namespace moravel
