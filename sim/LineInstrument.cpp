@@ -88,7 +88,10 @@ void LineInstrument::inject(const std::string& bytes, double delay) {
 }
 
 std::string LineInstrument::garbleIfWrong(SimLine& line, const std::string& bytes) const {
-    if (expected_.empty() || sameSettings(expected_, line.settings())) return bytes;
+    // A line that reports no settings of its own (an instrument chained behind
+    // another) is heard as it is: the first instrument's port decides.
+    const std::string actual = line.settings();
+    if (expected_.empty() || actual.empty() || sameSettings(expected_, actual)) return bytes;
     std::string out = bytes;
     for (char& c : out)
         c = static_cast<char>(static_cast<unsigned char>(c) ^ 0x80);
