@@ -110,7 +110,9 @@ void LineInstrument::received(SimLine& line, const std::string& raw) {
         const char c = bytes[i];
         const double at = now + static_cast<double>(i) * perByte;
         const bool tooSoon = pacing_ > 0 && at - lastByteAt_ < pacing_ - 1e-9;
-        lastByteAt_ = at;
+        // The pacing is between the characters of one command: the next
+        // command may start as soon as this one has ended.
+        lastByteAt_ = c == '\r' || c == '\n' ? -1e300 : at;
         if (c == '\r') {
             std::string text;
             text.swap(partial_);
