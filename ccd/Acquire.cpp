@@ -20,9 +20,13 @@ void CCcdDlg::OnAcquire() {
     m_pWorker = AfxBeginThread(&CCcdDlg::AcquireThreadProc, this);
 }
 
-void CCcdDlg::OnCaptureBackground() { m_bCaptureBg = 1; }
+void CCcdDlg::OnCaptureBackground() {
+    m_bCaptureBg = 1;
+}
 
-void CCcdDlg::OnSubtractBackground() { UpdateData(TRUE); }
+void CCcdDlg::OnSubtractBackground() {
+    UpdateData(TRUE);
+}
 
 bool CCcdDlg::ProcessFrame(FrameRing& ring, const Frame& frame, std::uint32_t& counter) {
     CSingleLock lock(&m_csState, TRUE);
@@ -46,8 +50,8 @@ bool CCcdDlg::ProcessFrame(FrameRing& ring, const Frame& frame, std::uint32_t& c
     DrawPlot(true);
     if (++counter > 0xFFFFFFF0u) counter = 0;
     char caption[64];
-    std::snprintf(caption, sizeof caption,
-                  English() ? " Acquisition number: %d" : " 采集数：%d", static_cast<int>(counter));
+    std::snprintf(caption, sizeof caption, English() ? " Acquisition number: %d" : " 采集数：%d",
+                  static_cast<int>(counter));
     SetWindowText(caption);
     return true;
 }

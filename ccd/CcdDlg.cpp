@@ -48,8 +48,12 @@ constexpr LanguageText kTexts[] = {
 } // namespace
 
 CAboutDlg::CAboutDlg() : CDialog(AboutDialogTemplate()) {}
-void CAboutDlg::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
-void CAboutDlg::OnLButtonUp(UINT, CPoint) { EndDialog(IDOK); }
+void CAboutDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+}
+void CAboutDlg::OnLButtonUp(UINT, CPoint) {
+    EndDialog(IDOK);
+}
 
 CCcdDlg::CCcdDlg(CWnd* pParent) : CDialog(MainDialogTemplate(), pParent) {
     g_pMainDlg = this;
@@ -113,7 +117,8 @@ void CCcdDlg::SetLanguage() {
         child->SetFont(&m_font);
     SetWindowText(english ? "Cendrix-CCD Spectrometer operating software v2.0.2"
                           : "Cendrix-CCD光谱仪应用软件 v2.0.2");
-    for (const auto& t : kTexts) SetDlgItemText(t.id, english ? t.en : t.zh);
+    for (const auto& t : kTexts)
+        SetDlgItemText(t.id, english ? t.en : t.zh);
 }
 
 BOOL CCcdDlg::OnInitDialog() {
@@ -207,7 +212,9 @@ BOOL CCcdDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CCcdDlg::OnOK() { EndDialog(0); }
+void CCcdDlg::OnOK() {
+    EndDialog(0);
+}
 
 void CCcdDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     if (nID == IDM_ABOUTBOX) {
@@ -271,12 +278,14 @@ void CCcdDlg::OnSize(UINT nType, int cx, int cy) {
 
     // 2. The lower band follows the group.
     const double scale = oldGroup.Width() > 0 ? double(W - 20) / oldGroup.Width() : 1.0;
-    static constexpr int kBand[] = {IDC_HSCALE_GROUP, IDC_VSCALE_GROUP, IDC_HSCALE,
-                                    IDC_HSCALE_SPIN,  IDC_VSCALE,       IDC_VSCALE_SPIN,
-                                    IDC_ACQUIRE,      IDC_PARAM,        IDC_IMPORT,
-                                    IDC_SAVE,         IDC_EXPORT_BMP,   IDC_SUBTRACT_BG,
-                                    IDC_CAPTURE_BG,   IDOK,             IDC_GRATING_DENSITY,
-                                    IDC_BLAZE};
+    static constexpr int kBand[] = {IDC_HSCALE_GROUP,    IDC_VSCALE_GROUP,
+                                    IDC_HSCALE,          IDC_HSCALE_SPIN,
+                                    IDC_VSCALE,          IDC_VSCALE_SPIN,
+                                    IDC_ACQUIRE,         IDC_PARAM,
+                                    IDC_IMPORT,          IDC_SAVE,
+                                    IDC_EXPORT_BMP,      IDC_SUBTRACT_BG,
+                                    IDC_CAPTURE_BG,      IDOK,
+                                    IDC_GRATING_DENSITY, IDC_BLAZE};
     for (int id : kBand) {
         const CRect r = rectOf(id);
         const int left = int((r.left - oldGroup.left) * scale) + 10;
@@ -369,12 +378,23 @@ BOOL CCcdDlg::PreTranslateMessage(MSG* pMsg) {
         {
             CSingleLock lock(&m_csState, TRUE);
             switch (pMsg->wParam) {
-            case VK_LEFT: --m_ptCursor.x; break;
-            case VK_UP: --m_ptCursor.y; break;
-            case VK_RIGHT: ++m_ptCursor.x; break;
-            case VK_DOWN: ++m_ptCursor.y; break;
-            case VK_DELETE: RemoveCurrentCurve(); break;
-            default: break;
+            case VK_LEFT:
+                --m_ptCursor.x;
+                break;
+            case VK_UP:
+                --m_ptCursor.y;
+                break;
+            case VK_RIGHT:
+                ++m_ptCursor.x;
+                break;
+            case VK_DOWN:
+                ++m_ptCursor.y;
+                break;
+            case VK_DELETE:
+                RemoveCurrentCurve();
+                break;
+            default:
+                break;
             }
         }
         if (!WorkerRunning()) RedrawPlot();

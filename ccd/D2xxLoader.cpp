@@ -16,7 +16,9 @@ std::function<std::unique_ptr<D2xxLibrary>()>& loader() {
 
 } // namespace
 
-void SetD2xxLoader(std::function<std::unique_ptr<D2xxLibrary>()> f) { loader() = std::move(f); }
+void SetD2xxLoader(std::function<std::unique_ptr<D2xxLibrary>()> f) {
+    loader() = std::move(f);
+}
 
 std::unique_ptr<D2xxLibrary> LoadD2xxLibrary() {
     if (loader()) return loader()();

@@ -119,8 +119,8 @@ void CCcdDlg::CreateCurveCheck(int slot) {
     }
     auto box = std::make_unique<CColorCheckBox>(m_clrCurve[slot]);
     const int left = group.left + 78 * column + 16, top = group.top + 24 * row + 20;
-    box->Create(text, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(left, top, left + 68, top + 24),
-                this, IDC_CURVE_CHECK + slot);
+    box->Create(text, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
+                CRect(left, top, left + 68, top + 24), this, IDC_CURVE_CHECK + slot);
     box->SetFont(&m_font);
     box->SetCheck(BST_CHECKED);
     m_pCurveCheck[slot] = std::move(box);

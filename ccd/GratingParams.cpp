@@ -27,7 +27,8 @@ void CCcdDlg::LoadGratingParams() {
     const int grating = GetPrivateProfileInt(kOperating, "CurrentGrating", 0, sys);
     m_strCurrentGrating = std::to_string(grating);
     for (int n = 1; n <= 3; ++n)
-        m_dEmendation[n - 1] = readDouble(kOperating, "Emendation" + std::to_string(n), "1000", sys);
+        m_dEmendation[n - 1] =
+            readDouble(kOperating, "Emendation" + std::to_string(n), "1000", sys);
     int blaze = 0, density = 0;
     if (grating >= 1 && grating <= 3) {
         const std::string n = std::to_string(grating);
@@ -82,8 +83,7 @@ Dispersion CCcdDlg::ReadCalibration(bool forExport) {
     d.theta = GratingTheta(d.lambdaC, d.r);
     if (!forExport) {
         m_dTheta = d.theta;
-        m_dReversedSwitch =
-            static_cast<int>(readDouble(kCcdData, "ReversedSwitch", "1", par));
+        m_dReversedSwitch = static_cast<int>(readDouble(kCcdData, "ReversedSwitch", "1", par));
     }
     m_lastDispersion = d;
     return d;

@@ -145,13 +145,14 @@ void CParamSetDlg::OnOK() {
     m_nAverage = std::clamp(m_nAverage, 1, 10000);
     g_pMainDlg->SendExposure(m_nExposure);
     *m_pAverageCount = m_nAverage;
-    platform::profile::WritePrivateProfileString("CCD data", "ExposureTime",
-                                                 std::to_string(m_nExposure),
-                                                 g_pMainDlg->m_strParIniPath);
+    platform::profile::WritePrivateProfileString(
+        "CCD data", "ExposureTime", std::to_string(m_nExposure), g_pMainDlg->m_strParIniPath);
     DestroyWindow();
 }
 
-void CParamSetDlg::OnCancel() { DestroyWindow(); }
+void CParamSetDlg::OnCancel() {
+    DestroyWindow();
+}
 
 void CCcdDlg::OnParamSettings() {
     // One settings dialog at a time.

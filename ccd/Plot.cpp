@@ -9,7 +9,9 @@ namespace ccd {
 
 namespace {
 
-std::string intText(int v) { return std::to_string(v); }
+std::string intText(int v) {
+    return std::to_string(v);
+}
 
 } // namespace
 
@@ -241,12 +243,23 @@ int scrolled(CScrollBar& bar, UINT code, UINT thumb) {
     int pos = bar.GetScrollPos();
     const int page = (hi - lo) / 4;
     switch (code) {
-    case SB_LINEUP: pos = std::max(lo, pos - 1); break;
-    case SB_LINEDOWN: pos = std::min(hi, pos + 1); break;
-    case SB_PAGEUP: pos = std::max(lo, pos - page); break;
-    case SB_PAGEDOWN: pos = std::min(hi, pos + page); break;
-    case SB_THUMBTRACK: pos = static_cast<int>(thumb); break;
-    default: break;
+    case SB_LINEUP:
+        pos = std::max(lo, pos - 1);
+        break;
+    case SB_LINEDOWN:
+        pos = std::min(hi, pos + 1);
+        break;
+    case SB_PAGEUP:
+        pos = std::max(lo, pos - page);
+        break;
+    case SB_PAGEDOWN:
+        pos = std::min(hi, pos + page);
+        break;
+    case SB_THUMBTRACK:
+        pos = static_cast<int>(thumb);
+        break;
+    default:
+        break;
     }
     bar.SetScrollPos(pos);
     return pos;
@@ -321,7 +334,9 @@ void CCcdDlg::OnRButtonDown(UINT, CPoint point) {
     Recentre(point);
 }
 
-void CCcdDlg::OnLButtonDblClk(UINT, CPoint point) { Recentre(point); }
+void CCcdDlg::OnLButtonDblClk(UINT, CPoint point) {
+    Recentre(point);
+}
 
 void CCcdDlg::Recentre(CPoint point) {
     CSingleLock lock(&m_csState, TRUE);

@@ -4,4 +4,6 @@ namespace ccd {
 CCcdApp theApp;
 }
 
-int main(int argc, char** argv) { return mfc::AfxWinMain(argc, argv); }
+int main(int argc, char** argv) {
+    return mfc::AfxWinMain(argc, argv);
+}

@@ -1,5 +1,8 @@
 #include "DialogFixture.h"
 
+#include "ccd/ParamSetDlg.h"
+#include "platform/runtime/AppPath.h"
+
 #include <filesystem>
 
 namespace ccd_test {
@@ -34,13 +37,17 @@ void CcdDialogTest::TearDown() {
     PlatformTest::TearDown();
 }
 
-void CcdDialogTest::writeSystemIni(const std::string& content) { writeFile("System.ini", content); }
+void CcdDialogTest::writeSystemIni(const std::string& content) {
+    writeFile("System.ini", content);
+}
 
 void CcdDialogTest::writeParIni(const std::string& content) {
     writeFile("Lumivex/SystemPar.INI", content);
 }
 
-std::string CcdDialogTest::parIni() const { return readFile("Lumivex/SystemPar.INI"); }
+std::string CcdDialogTest::parIni() const {
+    return readFile("Lumivex/SystemPar.INI");
+}
 
 ccd::CCcdDlg& CcdDialogTest::open() {
     dlg_ = std::make_unique<ccd::CCcdDlg>();
@@ -53,11 +60,11 @@ void CcdDialogTest::exit() {
 }
 
 bool CcdDialogTest::waitFor(const std::function<bool()>& done) {
-    return mfc::testing::pumpUntil(done);
+    return mfc::test::pumpUntil(done);
 }
 
 int CcdDialogTest::live(int index) {
-    mfc::CSingleLock lock(&dlg_->m_csState, TRUE);
+    mfc::CSingleLock lock(&dlg_->m_csState, mfc::TRUE);
     return dlg_->m_pData[0]->Lock()[index];
 }
 

@@ -27,6 +27,7 @@ FT_STATUS Write(FT_HANDLE, void* bytes, std::uint32_t length, std::uint32_t* wri
     if (text == "#?data%") {
         ++d.requests_;
         d.frameOpen_ = true;
+        d.readSinceRequest_ = 0;
         d.queue_.insert(d.queue_.end(), d.wire_.begin(), d.wire_.end());
     } else {
         if (d.frameOpen_) ++d.exposureDuringFrame_;
@@ -47,7 +48,10 @@ FT_STATUS Read(FT_HANDLE, void* buffer, std::uint32_t length, std::uint32_t* rec
         d.queue_.pop_front();
     }
     *received = n;
-    if (d.queue_.empty()) d.frameOpen_ = false;
+    // The reader stops two bytes short of a whole frame: from then on the frame
+    // is over.
+    d.readSinceRequest_ += static_cast<int>(n);
+    if (d.queue_.empty() || d.readSinceRequest_ >= 7294) d.frameOpen_ = false;
     return 0;
 }
 
@@ -57,8 +61,12 @@ FT_STATUS Open(int index, FT_HANDLE* handle) {
     *handle = &deviceToken;
     return 0;
 }
-FT_STATUS OpenEx(void*, std::uint32_t, FT_HANDLE*) { return 0; }
-FT_STATUS ListDevices(void*, void*, std::uint32_t) { return 0; }
+FT_STATUS OpenEx(void*, std::uint32_t, FT_HANDLE*) {
+    return 0;
+}
+FT_STATUS ListDevices(void*, void*, std::uint32_t) {
+    return 0;
+}
 FT_STATUS Close(FT_HANDLE) {
     log("FT_Close");
     return 0;

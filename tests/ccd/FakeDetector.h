@@ -42,6 +42,7 @@ public:
     int requests_ = 0;
     int exposureDuringFrame_ = 0;
     bool frameOpen_ = false;
+    int readSinceRequest_ = 0;
 };
 
 } // namespace ccd_test

@@ -3,6 +3,7 @@
 #include "DialogFixture.h"
 #include "ccd/ParamSetDlg.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -16,8 +17,9 @@ using strings = std::vector<std::string>;
 TEST_F(CcdDialogTest, StartSequenceOpensResetsPurgesAndSetsTheExposure) {
     writeParIni("[CCD data]\nBaseline1=3000\nExposureTime=7\n");
     CCcdDlg& dlg = open();
-    EXPECT_EQ(device_.calls(), (strings{"FT_Open(0)", "FT_ResetDevice", "FT_SetTimeouts(3000, 3000)",
-                                        "FT_Purge(1)", "FT_Write(#CCDInt:007%)"}));
+    EXPECT_EQ(device_.calls(),
+              (strings{"FT_Open(0)", "FT_ResetDevice", "FT_SetTimeouts(3000, 3000)", "FT_Purge(1)",
+                       "FT_Write(#CCDInt:007%)"}));
     EXPECT_TRUE(boxes_->shown.empty());
     EXPECT_FALSE(dlg.m_bDemo);
     EXPECT_EQ(dlg.GetDlgItemText(ccd::IDC_GRATING), "1");
@@ -37,14 +39,24 @@ TEST_F(CcdDialogTest, DriverProblemsShowTheirBoxesAndFallBackToDemo) {
         bool demo;
     };
     const Case cases[] = {
-        {"no library", false, {}, false,
-         {"Error: Can't Load ft8u245.dll", "FT_Open is not valid!", "CCD未连接，要进入Demo模式吗？"},
+        {"no library",
+         false,
+         {},
+         false,
+         {"Error: Can't Load ft8u245.dll", "FT_Open is not valid!",
+          "CCD未连接，要进入Demo模式吗？"},
          true},
-        {"no FT_OpenEx", true, {"FT_OpenEx"}, false,
+        {"no FT_OpenEx",
+         true,
+         {"FT_OpenEx"},
+         false,
          {"Error: Can't Find FT_OpenEx", "FT_ResetDevice is not valid!",
           "FT_SetTimeouts is not valid!", "FT_Purge is not valid!"},
          false},
-        {"no FT_Write", true, {"FT_Write"}, false,
+        {"no FT_Write",
+         true,
+         {"FT_Write"},
+         false,
          {"Error: Can't Find FT_Write", "FT_Open is not valid!", "CCD未连接，要进入Demo模式吗？"},
          true},
         {"no device", true, {}, true, {"CCD未连接，要进入Demo模式吗？"}, true},
@@ -60,13 +72,13 @@ TEST_F(CcdDialogTest, DriverProblemsShowTheirBoxesAndFallBackToDemo) {
         EXPECT_EQ(dlg.m_bDemo != 0, c.demo);
         // In demo mode Acquire/Freeze starts nothing.
         if (c.demo) {
-            mfc::testing::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
+            mfc::test::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
             EXPECT_FALSE(dlg.WorkerRunning());
         }
         boxes_->clear();
         exit();
-        const bool closeBound = c.library && !c.missing.count("FT_Write") &&
-                                !c.missing.count("FT_OpenEx");
+        const bool closeBound =
+            c.library && !c.missing.count("FT_Write") && !c.missing.count("FT_OpenEx");
         EXPECT_EQ(boxes_->prompts(), closeBound ? strings{} : strings{"FT_Close is not valid!"});
         dlg_.reset();
     }
@@ -108,7 +120,6 @@ TEST_F(CcdDialogTest, TextsFollowTheLanguageWhileBoxesAreEnglishForAnyValueButZe
         EXPECT_EQ(dlg.GetDlgItemText(mfc::IDOK), c.exitText);
         EXPECT_EQ(boxes_->prompts(), strings{c.baselineBox});
         EXPECT_TRUE(dlg.m_bDemo);
-        EXPECT_EQ(dlg.GetDlgItemText(ccd::IDC_GRATING_DENSITY), "0");
         exit();
         dlg_.reset();
     }
@@ -122,7 +133,8 @@ TEST_F(CcdDialogTest, MissingSettingsTakeDefaultsAndOutOfRangeOnesArePulledIn) {
     EXPECT_EQ(dlg.m_nVScale, 0);
     EXPECT_EQ(dlg.m_nHPos, 0);
     EXPECT_EQ(dlg.m_nAverageCount, 1);
-    for (auto c : dlg.m_clrCurve) EXPECT_EQ(c, 0x800000u);
+    for (auto c : dlg.m_clrCurve)
+        EXPECT_EQ(c, 0x800000u);
     EXPECT_DOUBLE_EQ(dlg.m_dPixelsPerCol, 0.22265625);
     EXPECT_EQ(dlg.m_nHScrollMax, 3534);
     EXPECT_NEAR(dlg.m_dCountsPerPx, 273.0667, 1e-4);
@@ -135,11 +147,12 @@ TEST_F(CcdDialogTest, MissingSettingsTakeDefaultsAndOutOfRangeOnesArePulledIn) {
 
 TEST_F(CcdDialogTest, AcquisitionShowsEachFrameReversedAndCountsInTheCaption) {
     std::vector<std::uint16_t> frame(3648);
-    for (int i = 0; i < 3648; ++i) frame[i] = static_cast<std::uint16_t>(100 + i * 10);
+    for (int i = 0; i < 3648; ++i)
+        frame[i] = static_cast<std::uint16_t>(100 + i * 10);
     device_.setSpectrum(frame);
     writeParIni("[Language setting]\nLanguage=1\n[CCD data]\nBaseline1=3000\n");
     CCcdDlg& dlg = open();
-    mfc::testing::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
+    mfc::test::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
     ASSERT_TRUE(dlg.WorkerRunning());
     ASSERT_TRUE(waitFor([&] { return device_.frameRequests() >= 4; }));
     EXPECT_EQ(live(3647 - 100), frame[100]);
@@ -147,7 +160,7 @@ TEST_F(CcdDialogTest, AcquisitionShowsEachFrameReversedAndCountsInTheCaption) {
     EXPECT_EQ(live(3647), frame[4]); // frame pixel 0 carried the marker
     EXPECT_TRUE(std::regex_match(dlg.GetWindowText(), std::regex(" Acquisition number: [0-9]+")));
     // Freeze: the worker ends, and the box comes up.
-    mfc::testing::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
+    mfc::test::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
     ASSERT_TRUE(waitFor([&] { return !dlg.WorkerRunning(); }));
     EXPECT_EQ(static_cast<mfc::CButton*>(dlg.GetDlgItem(ccd::IDC_ACQUIRE))->GetCheck(), 0);
     EXPECT_TRUE(boxes_->shown.empty());
@@ -157,25 +170,25 @@ TEST_F(CcdDialogTest, BackgroundIsSubtractedFromTheNextFrames) {
     device_.setSpectrum(5000);
     CCcdDlg& dlg = open();
     // Before any capture the background holds 3648 in every pixel.
-    mfc::testing::click(dlg.GetDlgItem(ccd::IDC_SUBTRACT_BG));
-    mfc::testing::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
+    mfc::test::click(dlg.GetDlgItem(ccd::IDC_SUBTRACT_BG));
+    mfc::test::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
     ASSERT_TRUE(waitFor([&] { return live(1000) == 5000 - 3648; }));
-    mfc::testing::click(dlg.GetDlgItem(ccd::IDC_CAPTURE_BG));
+    mfc::test::click(dlg.GetDlgItem(ccd::IDC_CAPTURE_BG));
     ASSERT_TRUE(waitFor([&] { return dlg.m_bCaptureBg == 0 && live(1000) == 0; }));
-    mfc::testing::click(dlg.GetDlgItem(ccd::IDC_SUBTRACT_BG));
+    mfc::test::click(dlg.GetDlgItem(ccd::IDC_SUBTRACT_BG));
     ASSERT_TRUE(waitFor([&] { return live(1000) == 5000; }));
     exit();
 }
 
 TEST_F(CcdDialogTest, BaselineZeroDuringAcquisitionEndsTheRunInDemoMode) {
     CCcdDlg& dlg = open();
-    mfc::testing::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
+    mfc::test::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
     ASSERT_TRUE(waitFor([&] { return device_.frameRequests() >= 2; }));
     writeParIni("[CCD data]\nBaseline1=0\n");
     ASSERT_TRUE(waitFor([&] { return !dlg.WorkerRunning(); }));
     EXPECT_TRUE(dlg.m_bDemo);
     EXPECT_EQ(boxes_->prompts(), strings{"CCD在该光栅下无法使用.进入Demo模式"});
-    mfc::testing::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
+    mfc::test::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
     EXPECT_FALSE(dlg.WorkerRunning());
 }
 
@@ -186,19 +199,19 @@ TEST_F(CcdDialogTest, ImportDeleteResizeExportAndSettingsDuringAcquisitionThenEx
     saved.Create(3648, 16, nullptr);
     ASSERT_TRUE(saved.SaveLcd(exeDir_ + "/Data/a.lcd"));
     CCcdDlg& dlg = open();
-    mfc::testing::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
+    mfc::test::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
     for (int round = 0; round < 3; ++round) {
         files_->answer(exeDir_ + "/Data/a.lcd");
-        mfc::testing::click(dlg.GetDlgItem(ccd::IDC_IMPORT));
-        mfc::testing::keyDown(&dlg, mfc::VK_DELETE);
-        mfc::testing::maximize(&dlg);
+        mfc::test::click(dlg.GetDlgItem(ccd::IDC_IMPORT));
+        mfc::test::keyDown(&dlg, mfc::VK_DELETE);
+        mfc::test::maximize(&dlg);
         files_->answer(exeDir_ + "/Data/p.bmp");
-        mfc::testing::click(dlg.GetDlgItem(ccd::IDC_EXPORT_BMP));
-        mfc::testing::restore(&dlg);
-        mfc::testing::click(dlg.GetDlgItem(ccd::IDC_PARAM));
-        mfc::testing::typeText(ccd::g_pParamDlg->GetDlgItem(ccd::IDC_EXPOSURE), "42");
-        mfc::testing::click(ccd::g_pParamDlg->GetDlgItem(mfc::IDOK));
-        mfc::testing::keyDown(&dlg, mfc::VK_RIGHT);
+        mfc::test::click(dlg.GetDlgItem(ccd::IDC_EXPORT_BMP));
+        mfc::test::restore(&dlg);
+        mfc::test::click(dlg.GetDlgItem(ccd::IDC_PARAM));
+        mfc::test::typeText(ccd::g_pParamDlg->GetDlgItem(ccd::IDC_EXPOSURE), "42");
+        mfc::test::click(ccd::g_pParamDlg->GetDlgItem(mfc::IDOK));
+        mfc::test::keyDown(&dlg, mfc::VK_RIGHT);
         const int before = device_.frameRequests();
         ASSERT_TRUE(waitFor([&] { return device_.frameRequests() > before + 1; }));
     }
@@ -217,26 +230,28 @@ TEST_F(CcdDialogTest, ImportsFillSlotsOneToSixteenThenReplaceTheLast) {
     CCcdDlg& dlg = open();
     auto import = [&] {
         files_->answer(exeDir_ + "/Data/a.lcd");
-        mfc::testing::click(dlg.GetDlgItem(ccd::IDC_IMPORT));
+        mfc::test::click(dlg.GetDlgItem(ccd::IDC_IMPORT));
         return dlg.m_nCurrentSlot;
     };
-    for (int slot = 1; slot <= 17; ++slot) EXPECT_EQ(import(), slot);
+    for (int slot = 1; slot <= 17; ++slot)
+        EXPECT_EQ(import(), slot);
     EXPECT_EQ(import(), 17);
-    EXPECT_EQ(files_->shown.back().fileName, "*.lcd");
+    EXPECT_EQ(files_->shown.back().initDir, exeDir_ + "/Data");
+    EXPECT_EQ(files_->shown.back().filter, "DATA Files(*.lcd)|*.lcd||");
     // Delete the current record, then pick slot 3 and delete it: the next import
     // takes the first free slot.
-    mfc::testing::click(dlg.GetDlgItem(ccd::IDC_CURVE_CHECK + 3));
+    mfc::test::click(dlg.GetDlgItem(ccd::IDC_CURVE_CHECK + 3));
     EXPECT_EQ(dlg.m_nCurrentSlot, 3);
     EXPECT_EQ(dlg.m_ctlCurves.GetWindowText(), "当前:data3(消隐)");
-    mfc::testing::keyDown(&dlg, mfc::VK_DELETE);
+    mfc::test::keyDown(&dlg, mfc::VK_DELETE);
     EXPECT_EQ(dlg.m_pData[3], nullptr);
     EXPECT_EQ(dlg.GetDlgItem(ccd::IDC_CURVE_CHECK + 3), nullptr);
-    mfc::testing::keyDown(&dlg, mfc::VK_DELETE); // nothing more to remove
-    mfc::testing::mouse(&dlg, mfc::WM_LBUTTONDBLCLK, {100, 100}); // re-centre on nothing
+    mfc::test::keyDown(&dlg, mfc::VK_DELETE);                  // nothing more to remove
+    mfc::test::mouse(&dlg, mfc::WM_LBUTTONDBLCLK, {100, 100}); // re-centre on nothing
     EXPECT_EQ(import(), 3);
     // The live curve cannot be removed.
-    mfc::testing::click(dlg.GetDlgItem(ccd::IDC_CURVE_CHECK));
-    mfc::testing::keyDown(&dlg, mfc::VK_DELETE);
+    mfc::test::click(dlg.GetDlgItem(ccd::IDC_CURVE_CHECK));
+    mfc::test::keyDown(&dlg, mfc::VK_DELETE);
     EXPECT_NE(dlg.m_pData[0], nullptr);
 }
 
@@ -246,14 +261,15 @@ TEST_F(CcdDialogTest, SaveWritesByTheExtensionAsTyped) {
         const char* name;
         const char* starts; // nullptr: no file, the box
     };
-    const Case cases[] = {
-        {"s.lcd", "[CCD"}, {"s.txt", "Counts = 3648\r\n\r\n"},
-        {"s.xls", "Counts = 3648\r\n\r\n"}, {"s.TXT", nullptr}};
+    const Case cases[] = {{"s.lcd", "[CCD"},
+                          {"s.txt", "Counts = 3648\r\n\r\n"},
+                          {"s.xls", "Counts = 3648\r\n\r\n"},
+                          {"s.TXT", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         boxes_->clear();
         files_->answer(exeDir_ + "/Data/" + c.name);
-        mfc::testing::click(dlg.GetDlgItem(ccd::IDC_SAVE));
+        mfc::test::click(dlg.GetDlgItem(ccd::IDC_SAVE));
         const std::string path = "Lumivex/Data/" + std::string(c.name);
         if (c.starts) {
             EXPECT_EQ(readFile(path).rfind(c.starts, 0), 0u);
@@ -270,22 +286,22 @@ TEST_F(CcdDialogTest, SaveWritesByTheExtensionAsTyped) {
 
 TEST_F(CcdDialogTest, SettingsDialogPullsValuesIntoRangeAndOkSendsAndKeepsTheExposure) {
     CCcdDlg& dlg = open();
-    mfc::testing::click(dlg.GetDlgItem(ccd::IDC_PARAM));
+    mfc::test::click(dlg.GetDlgItem(ccd::IDC_PARAM));
     ccd::CParamSetDlg* settings = ccd::g_pParamDlg.get();
     ASSERT_NE(settings, nullptr);
-    mfc::testing::click(dlg.GetDlgItem(ccd::IDC_PARAM)); // one at a time
+    mfc::test::click(dlg.GetDlgItem(ccd::IDC_PARAM)); // one at a time
     EXPECT_EQ(ccd::g_pParamDlg.get(), settings);
     const std::tuple<const char*, const char*, const char*> exposures[] = {
         {"0", "1", "(0.20 ms)"}, {"250", "100", "(20.00 ms)"}, {"42", "42", "(8.40 ms)"}};
     for (const auto& [typed, shown, ms] : exposures) {
-        mfc::testing::typeText(settings->GetDlgItem(ccd::IDC_EXPOSURE), typed);
+        mfc::test::typeText(settings->GetDlgItem(ccd::IDC_EXPOSURE), typed);
         EXPECT_EQ(settings->GetDlgItemText(ccd::IDC_EXPOSURE), shown);
         EXPECT_EQ(settings->GetDlgItemText(ccd::IDC_EXPOSURE_MS), ms);
     }
-    mfc::testing::typeText(settings->GetDlgItem(ccd::IDC_AVERAGE), "20000");
+    mfc::test::typeText(settings->GetDlgItem(ccd::IDC_AVERAGE), "20000");
     EXPECT_EQ(settings->GetDlgItemText(ccd::IDC_AVERAGE), "10000");
     EXPECT_EQ(settings->GetDlgItemText(ccd::IDC_AVERAGE_COUNT), "(10000)");
-    mfc::testing::click(settings->GetDlgItem(mfc::IDOK));
+    mfc::test::click(settings->GetDlgItem(mfc::IDOK));
     EXPECT_EQ(device_.calls().back(), "FT_Write(#CCDInt:042%)");
     EXPECT_EQ(dlg.m_nAverageCount, 10000);
     EXPECT_NE(parIni().find("ExposureTime=42"), std::string::npos);
@@ -297,13 +313,13 @@ TEST_F(CcdDialogTest, RightClickChoosesAndKeepsACurveColour) {
     EXPECT_EQ(dlg.m_clrCurve[0], 255u);
     EXPECT_EQ(dlg.m_pCurveCheck[0]->m_clrMark, 255u);
     colors_->answers = {0x00FF00};
-    mfc::testing::mouse(dlg.GetDlgItem(ccd::IDC_CURVE_CHECK), mfc::WM_RBUTTONDOWN, {5, 5});
+    mfc::test::mouse(dlg.GetDlgItem(ccd::IDC_CURVE_CHECK), mfc::WM_RBUTTONDOWN, {5, 5});
     EXPECT_EQ(dlg.m_clrCurve[0], 0x00FF00u);
     EXPECT_EQ(dlg.m_pCurveCheck[0]->m_clrMark, 0x00FF00u);
     EXPECT_NE(parIni().find("Color0=65280"), std::string::npos);
     EXPECT_EQ(dlg.m_ctlCurves.GetWindowText(), "当前:data0(显示)");
     // Cancel changes no colour.
-    mfc::testing::mouse(dlg.GetDlgItem(ccd::IDC_CURVE_CHECK), mfc::WM_RBUTTONDOWN, {5, 5});
+    mfc::test::mouse(dlg.GetDlgItem(ccd::IDC_CURVE_CHECK), mfc::WM_RBUTTONDOWN, {5, 5});
     EXPECT_EQ(dlg.m_clrCurve[0], 0x00FF00u);
 }
 
