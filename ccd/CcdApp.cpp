@@ -4,13 +4,15 @@
 
 namespace ccd {
 
-CCcdApp::CCcdApp() : CWinApp("Lumivex") {}
+CCcdApp::CCcdApp() : CWinApp("Lumivex") {
+    // The string table of the program.
+    mfc::AfxRegisterString(IDS_ABOUTBOX, "关于 本软件(&A)...");
+}
 CCcdApp::~CCcdApp() = default;
 
 mfc::BOOL CCcdApp::InitInstance() {
     mfc::AfxEnableControlContainer();
     mfc::Enable3dControls();
-    mfc::AfxRegisterString(IDS_ABOUTBOX, "关于 本软件(&A)...");
     CCcdDlg dlg;
     m_pMainWnd = &dlg;
     dlg.DoModal();
