@@ -85,6 +85,9 @@ CCcdDlg::~CCcdDlg() {
 }
 
 void CCcdDlg::DoDataExchange(CDataExchange* pDX) {
+    // The worker's redraw writes the instrument texts and reads the view: the
+    // exchange must not run in the middle of it.
+    CSingleLock lock(&m_csState, TRUE);
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_CURVES, m_ctlCurves);
     DDX_Control(pDX, IDC_PLOT, m_ctlPlot);
