@@ -74,6 +74,7 @@ TEST_F(PtyTest, EachInstrumentAnswersAtItsOwnSettingsAndOnlyThere) {
                 << settings << ": " << got;
         }
         // What the instrument heard, at the right settings.
+        server.stop();
         ASSERT_FALSE(peer->lines().empty());
         std::string first = c.command;
         first.erase(first.find('\r'));
