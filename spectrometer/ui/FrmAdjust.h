@@ -4,6 +4,7 @@
 // dialog's chart, and the correction written into the instrument.
 #include "platform/chart/Chart.h"
 #include "platform/forms/ControlArray.h"
+#include "platform/forms/FormTable.h"
 #include "platform/forms/Forms.h"
 
 #include <optional>
@@ -71,8 +72,10 @@ public:
     ComboBox CboWaveLenObj{Frame1, "CboWaveLenObj", 0};
     CommandButton CmdAdjust{Frame1, "CmdAdjust"};
 
+    // Its controls as designed, with their texts in both languages.
+    static platform::forms::Table table();
+
 private:
-    void layout();
     void AutoScaleAdjustChart();
     // The four buttons a scan holds while the turret travels without being
     // measured: the dialog's start and stop, the main window's two stops.
