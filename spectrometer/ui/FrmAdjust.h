@@ -30,6 +30,9 @@ public:
     void TChart1_OnClick();
 
     void LanguageConversion();
+    // The dialog as designed: its controls in creation order, with their
+    // places and texts.
+    static platform::forms::Table table();
 
     // The calibration scan on grating 1, 2 or 3; any other number does nothing.
     void Sampling(int grating);
@@ -72,10 +75,8 @@ public:
     ComboBox CboWaveLenObj{Frame1, "CboWaveLenObj", 0};
     CommandButton CmdAdjust{Frame1, "CmdAdjust"};
 
-    // Its controls as designed, with their texts in both languages.
-    static platform::forms::Table table();
-
 private:
+    void layout();
     void AutoScaleAdjustChart();
     // The four buttons a scan holds while the turret travels without being
     // measured: the dialog's start and stop, the main window's two stops.
