@@ -46,6 +46,7 @@ void FrmSpectrograph::wireEvents() {
     wireExitMirror();
     wireParameters();
     wireScan();
+    wireLockInFocus();
 }
 
 } // namespace moravel

@@ -316,6 +316,7 @@ private:
     void setOptionInCode(OptionButton& option);
     void designTexts();
     void wireEvents();
+    void wireLockInFocus();
     void Timer1_Timer();
     // Decodes the motion stream of StrMoveBuffer (the body of Delay in mode 1).
     void decodeMotion(double& previous, platform::Stopwatch& lastReport, bool& endMarkWaiting);
