@@ -69,30 +69,6 @@ void FrmSpectrograph::ConnectCollecter() {
     }
 }
 
-void FrmSpectrograph::LockInFocus(int kind, bool got) {
-    // A connected control refreshes its front panel only while the user works
-    // on it; one that is not connected is left as it is.
-    try {
-        switch (kind) {
-        case 1:
-        case 2: {
-            auto& site = kind == 1 ? LockIn830 : LockIn810;
-            if (site.get(dispid::lockin830::blnConnectStatus).toBool())
-                site.put(dispid::lockin830::blnContinueRefresh, got);
-            break;
-        }
-        case 3:
-            if (Pellamy.get(dispid::pellamy::BlnConnectStatus).toBool())
-                Pellamy.put(dispid::pellamy::BlnContinueRefresh, got);
-            break;
-        default:
-            break; // Tessaro has no refresh of its own
-        }
-    } catch (const std::exception&) {
-        // A control that fails here keeps refreshing as it did.
-    }
-}
-
 bool FrmSpectrograph::CollecterConnected(int kind) {
     try {
         switch (kind) {

@@ -29,11 +29,6 @@ void FrmSpectrograph::wireScan() {
     CmdStability.Click = [this] { CmdStability_Click(); };
     Timer2.onTimer = [this] { Timer2_Timer(); };
     Timer3.onTimer = [this] { Timer3_Timer(); };
-    platform::activex::ControlSite* lockIns[] = {&LockIn830, &LockIn810, &Pellamy};
-    for (int k = 0; k < 3; ++k) {
-        lockIns[k]->GotFocus = [this, k] { LockInFocus(k + 1, true); };
-        lockIns[k]->LostFocus = [this, k] { LockInFocus(k + 1, false); };
-    }
 }
 
 } // namespace moravel

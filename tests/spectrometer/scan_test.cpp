@@ -540,3 +540,32 @@ TEST_F(ScanTest, AcrossMidnightTheClockAndTheSettleWaitsKeepCounting) {
     EXPECT_TRUE(shownAt5 == "00:00:05" || shownAt5 == "00:00:04") << shownAt5;
     EXPECT_EQ(boxes_->prompts(), std::vector<std::string>{"扫描采样结束!!!"});
 }
+
+TEST_F(ScanTest, AtTheLastSeriesNoRunWritesIntoAnothersCurve) {
+    Module().IntLanguageMode = 1;
+    // Gratings 1 and 2 fill series 99 and 100; grating 3 finds the chart full.
+    w->LngSeriesIndex = 99;
+    w->CboSelectGs.setText("123");
+
+    w->CmdSamplingStart.setValue(true);
+
+    EXPECT_EQ(boxes_->prompts(),
+              (std::vector<std::string>{
+                  "The chart is full. Please save the data and clear the chart first.",
+                  "Sampling scan completed."}));
+    EXPECT_EQ(xs(99).size(), 3u);
+    EXPECT_EQ(xs(100).size(), 3u);
+    EXPECT_EQ(w->LngSeriesIndex, 100);
+
+    // Nor does a run of one grating clear that curve.
+    for (const char* set : {"1", "12"}) {
+        SCOPED_TRACE(set);
+        w->CboSelectGs.setText(set);
+        boxes_->clear();
+        w->CmdSamplingStart.setValue(true);
+        EXPECT_EQ(boxes_->prompts().front(),
+                  "The chart is full. Please save the data and clear the chart first.");
+        EXPECT_EQ(xs(100).size(), 3u);
+        EXPECT_FALSE(w->BlnSampling);
+    }
+}

@@ -313,17 +313,20 @@ TEST_F(Stability, PressesThatStartAndStop) {
     EXPECT_FALSE(running());
     w->BlnSampling = false;
 
-    // At the last series a run fills series 100 again, from its first point.
+    // The last series is filled once; then the chart is full and says so,
+    // and the curve in it stays as it was.
     w->LngSeriesIndex = 100;
     press();
     ASSERT_TRUE(ticks(2));
     press();
-    press();
-    ASSERT_TRUE(ticks(1));
-    press();
     EXPECT_EQ(w->LngSeriesIndex, 100);
-    ASSERT_EQ(points(100).size(), 1u);
-    EXPECT_EQ(points(100).front().first, 0);
+    const auto last = points(100);
+    boxes_->clear();
+    press();
+    EXPECT_EQ(boxes_->prompts(), std::vector<std::string>{"The chart is full. Please save the "
+                                                          "data and clear the chart first."});
+    EXPECT_FALSE(running());
+    EXPECT_EQ(points(100), last);
 }
 
 TEST_F(Stability, RunningFiguresAreThoseOfAFullPass) {
