@@ -91,6 +91,9 @@ public:
     void OptClosePos_Click();
     void MnuBackupPara_Click();
     void MnuRecoveryPara_Click();
+    // The calibration dialog, modeless: neither demo mode nor a running
+    // operation keeps it closed.
+    void MnuFrmadjustShow_Click();
     // The system-parameter page as last read from the instrument (Cancel).
     void ShowPowerOnFields();
     // What a backup of the instrument holds; nothing when the page's filter
@@ -325,6 +328,9 @@ private:
 
 // The one main window of the program.
 FormRef<FrmSpectrograph>& MainWindow();
+// The main window that exists (the one a test made too), loading it when
+// there is none: for the dialogs, which work on the window that opened them.
+FrmSpectrograph& TheMainWindow();
 inline FrmSpectrograph& FrmSpectrographInstance() {
     return MainWindow()();
 }
