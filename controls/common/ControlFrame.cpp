@@ -10,11 +10,6 @@
 namespace controls {
 
 namespace {
-std::string& folderOverride() {
-    static std::string folder;
-    return folder;
-}
-
 bool endsWith(const std::string& s, const char* tail) {
     const std::string t(tail);
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
@@ -99,13 +94,15 @@ void ControlFrame::SendPaced(const std::string& chars, double gap) {
     }
 }
 
-void ControlFrame::setFolderForTests(std::string folder) {
-    folderOverride() = std::move(folder);
+void ControlFrame::FillPortList(platform::forms::ComboBox& list) {
+    for (int port = 1; port <= 16; ++port)
+        list.AddItem((port < 10 ? "0" : "") + NumberText(port));
+    list.setText("01");
 }
 
 std::string ControlFrame::folder() const {
-    if (!folderOverride().empty()) return folderOverride();
-    return platform::activex::libraryFolderOf(reinterpret_cast<const void*>(&folderOverride));
+    // Any function of the frame lies in the control's own library.
+    return platform::activex::libraryFolderOf(reinterpret_cast<const void*>(&LeadingNumber));
 }
 
 std::string ControlFrame::ReadIni(const std::string& section, const std::string& key,
