@@ -16,7 +16,7 @@ namespace id = controls::halvoran::dispid;
 
 namespace {
 
-constexpr int PromptStyle = 6; // Cancel, Try Again, Continue; no icon
+constexpr int PromptStyle = platform::vbCancelTryContinue; // no icon
 constexpr int ErrorStyle = platform::vbCritical;
 
 struct Text {
