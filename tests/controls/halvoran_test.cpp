@@ -239,6 +239,13 @@ TEST_F(Halvoran, LampSwitchesReportWhetherTheShutterMoved) {
     }
     // Each command's own failure answer.
     auto c = connected();
+    // An answer that comes after its wait is no answer to the next command.
+    source->addFault("$TC", Fault::late(3.0).count(1));
+    EXPECT_FALSE(c->SwitchToDemLamp());
+    pump(2.0);
+    source->addFault("$TO", Fault::silence().count(1));
+    EXPECT_FALSE(c->SwitchToTungstenLamp());
+    source->clearFaults();
     source->addFault("$TC", Fault::text("$T0"));
     source->addFault("$TO", Fault::text("$T1"));
     EXPECT_FALSE(c->SwitchToDemLamp());
