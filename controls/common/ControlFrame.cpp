@@ -10,6 +10,11 @@
 namespace controls {
 
 namespace {
+std::string& folderOverride() {
+    static std::string folder;
+    return folder;
+}
+
 bool endsWith(const std::string& s, const char* tail) {
     const std::string t(tail);
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
@@ -100,7 +105,12 @@ void ControlFrame::FillPortList(platform::forms::ComboBox& list) {
     list.setText("01");
 }
 
+void ControlFrame::setFolderForTests(std::string folder) {
+    folderOverride() = std::move(folder);
+}
+
 std::string ControlFrame::folder() const {
+    if (!folderOverride().empty()) return folderOverride();
     // Any function of the frame lies in the control's own library.
     return platform::activex::libraryFolderOf(reinterpret_cast<const void*>(&LeadingNumber));
 }

@@ -59,8 +59,10 @@ public:
                         const std::string& fileName) const;
     bool WriteIni(const std::string& section, const std::string& key, const std::string& value,
                   const std::string& fileName) const;
-    // The folder that holds the control's own library.
+    // The folder that holds the control's own library. Tests that build the
+    // frame into themselves put it elsewhere ("" restores it).
     std::string folder() const;
+    static void setFolderForTests(std::string folder);
 
     // The panel's port list: "01" to "16", showing "01".
     static void FillPortList(platform::forms::ComboBox& list);
