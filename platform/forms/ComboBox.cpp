@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace platform::forms {
 
 using namespace detail;
@@ -161,6 +163,34 @@ void ComboBox::userSelect(int i) {
     }
     // What the list view reports when the user picks the entry.
     Q_EMIT d.combo->activated(i);
+}
+
+int ComboBox::SelStart() const {
+    auto* e = impl_->combo->lineEdit();
+    if (!e) return 0;
+    return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+}
+
+void ComboBox::setSelStart(int i) {
+    if (auto* e = impl_->combo->lineEdit()) {
+        e->deselect();
+        e->setCursorPosition(std::clamp(i, 0, static_cast<int>(e->text().size())));
+    }
+}
+
+int ComboBox::SelLength() const {
+    auto* e = impl_->combo->lineEdit();
+    return e ? static_cast<int>(e->selectedText().size()) : 0;
+}
+
+void ComboBox::setSelLength(int n) {
+    auto* e = impl_->combo->lineEdit();
+    if (!e) return;
+    const int start = SelStart();
+    if (n <= 0)
+        e->setCursorPosition(start);
+    else
+        e->setSelection(start, n);
 }
 
 void ComboBox::type(const std::string& text) {

@@ -23,6 +23,11 @@ public:
     void setListIndex(int i); // raises Click
     std::string Text() const;
     void setText(const std::string& text); // raises Change (style 0)
+    // The highlighted part of a drop-down combo's text (nothing for a list).
+    int SelStart() const;
+    void setSelStart(int i);
+    int SelLength() const;
+    void setSelLength(int n);
     bool Locked() const;
     void setLocked(bool on);
     std::function<void()> Click;

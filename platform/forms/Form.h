@@ -74,6 +74,12 @@ public:
     std::function<void()> UnloadHandler;
     // The user closed the window with its close button: QueryUnload, Unload.
     std::function<void()> onCloseRequest;
+    // Key preview: every key pressed anywhere on the form, before the control
+    // that has the focus sees it (it still does). The key code is VB's
+    // (vbKeyA = 65 ...), the shift state 1 Shift, 2 Ctrl, 4 Alt.
+    std::function<void(int keyCode, int shift)> KeyDown;
+    // A user pressing a key on the form, for tests.
+    void userKeyDown(int keyCode, int shift);
 
     QWidget* containerWidget() const override;
     QWidget* window() const;

@@ -46,6 +46,10 @@ inline constexpr std::int32_t SwitchToDemLamp = 0x6003000b;
 inline constexpr std::int32_t SwitchToTungstenLamp = 0x60030011;
 inline constexpr std::int32_t FreeDev = 0x6003001e;
 inline constexpr std::int32_t ParSetWindowShow = 0x60030020;
+// The key chord that opens the control's parameter panel, on the control and
+// on the main window: Ctrl+Alt+Shift+P.
+inline constexpr int ParameterPanelKey = 'P';
+inline constexpr int ParameterPanelShift = 1 | 2 | 4;
 } // namespace halvoran
 
 } // namespace moravel::dispid

@@ -19,6 +19,7 @@ FrmSpectrograph::FrmSpectrograph() : Form("FrmSpectrograph") {
     layoutExitMirror();
     layoutAcquisition();
     layoutScan();
+    layoutChart();
     designTexts();
     wireEvents();
     LoadHandler = [this] { Form_Load(); };
@@ -60,6 +61,14 @@ void FrmSpectrograph::wireEvents() {
     wireExitMirror();
     wireParameters();
     wireScan();
+    wireChart();
+    MnuCCDRunFile.Click = [this] { MnuCCDRunFile_Click(); };
+    MnuComSet.Click = [this] { MnuComSet_Click(); };
+    // Neither demo mode nor a running operation is tested here.
+    MnuFrmadjustShow.Click = [this] {
+        if (showCalibration) showCalibration();
+    };
+    KeyDown = [this](int key, int shift) { Form_KeyDown(key, shift); };
 }
 
 // Positions in twips. The window keeps one fixed layout: the tab pages on the

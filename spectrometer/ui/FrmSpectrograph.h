@@ -18,6 +18,7 @@
 #include "spectrometer/scan/Kovrin.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,9 +137,16 @@ public:
     void startupScanTable();
     void setupChartCompanions();
     void LanguageOfOpenDialogs();
+    // The calibration dialog's module sets these: its LanguageConversion
+    // while it is open, and the showing of the dialog (the menu command).
+    std::function<void()> languageOfCalibration;
+    std::function<void()> showCalibration;
     void MnuChinese_Click();
     void MnuEnglish_Click();
     void MnuExit_Click();
+    void MnuCCDRunFile_Click();
+    void MnuComSet_Click();
+    void Form_KeyDown(int KeyCode, int Shift);
     // The receive handlers.
     void MSComm1_OnComm();
     void MSComm2_OnComm();
@@ -213,7 +221,8 @@ public:
     Menu MnuSystem{*this, "MnuSystem"};
     Menu MnuBackupPara{MnuSystem, "MnuBackupPara"};
     Menu MnuRecoveryPara{MnuSystem, "MnuRecoveryPara"};
-    Menu MnuFrmadjustShow{MnuSystem, "MnuFrmadjustShow"};
+    Menu MnuCCDRunFile{*this, "MnuCCDRunFile"};
+    Menu MnuFrmadjustShow{*this, "MnuFrmadjustShow"};
     Menu MnuLanguage{*this, "MnuLanguage"};
     Menu MnuChinese{MnuLanguage, "MnuChinese"};
     Menu MnuEnglish{MnuLanguage, "MnuEnglish"};
@@ -251,8 +260,9 @@ public:
     CommandButton CmdGotoZero{SSTab1.page(0), "CmdGotoZero"};
     CommandButton CmdStop{SSTab1.page(0), "CmdStop"};
     Label Label22{SSTab1.page(0), "Label22"};
-    ControlArray<Label> Label2{SSTab1.page(0), "Label2",
-                               5}; // (4) the heading, (1) the parameters heading
+    // (0) the cursor's "Y Value:" beside the chart, (4) the heading, (1) the
+    // parameters heading.
+    SplitControlArray<Label> Label2{"Label2", {{*this, 1}, {SSTab1.page(0), 4}}};
     Label LblDisplay{SSTab1.page(0), "LblDisplay"};
     TextBox TxtDisplay{SSTab1.page(0), "TxtDisplay"};
 
@@ -308,6 +318,7 @@ public:
                                            moravel::dispid::pellamy::ClassID};
     platform::activex::ControlSite Tessaro{SSTab4.page(4), "Tessaro",
                                            moravel::dispid::tessaro::ClassID};
+#include "members/Chart.inc"
 #include "members/ManualMotion.inc"
 #include "members/Scan.inc"
 

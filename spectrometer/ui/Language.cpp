@@ -1,5 +1,6 @@
 // The window's texts in Simplified Chinese and English, and the language menu.
 #include "spectrometer/common/Language.h"
+#include "FrmChartDialogs.h"
 #include "FrmComSet.h"
 #include "FrmSpectrograph.h"
 #include "spectrometer/common/ControlIds.h"
@@ -35,6 +36,7 @@ void FrmSpectrograph::LanguageConversion() {
     MnuSystem.setCaption(T("系统参数", "System Parameters"));
     MnuRecoveryPara.setCaption(T("恢复系统参数", "Restore Parameters"));
     MnuBackupPara.setCaption(T("备份系统参数", "Backup Parameters"));
+    MnuCCDRunFile.setCaption(T("CCD应用软件", "CCD Application Software"));
     MnuFrmadjustShow.setCaption(T("光栅校正", "Grating Calibration"));
 
     Text4.setCaption(T("光栅选择：", "Grating:"));
@@ -93,6 +95,7 @@ void FrmSpectrograph::LanguageConversion() {
                                                     : T("联接失败", "Not Connected"));
 
     languageConversionOfSubjects();
+    languageChart();
 
     // Last, the hosted controls that have a language of their own.
     const auto mode = static_cast<std::int16_t>(Module().IntLanguageMode);
@@ -104,10 +107,13 @@ void FrmSpectrograph::LanguageConversion() {
 // Every open dialog follows the language too; closed ones take it when they
 // next load.
 void FrmSpectrograph::LanguageOfOpenDialogs() {
-    if (Module().BlnComSetOpen && FrmComSetRef().loaded()) {
-        FrmComSetRef()().LanguageConversion();
-        FrmComSetRef()().ShowState();
-    }
+    if (Module().BlnComSetOpen && FrmComSetRef().loaded()) FrmComSetRef()().LanguageConversion();
+    // The calibration dialog (its own module) goes next, then the chart's two.
+    if (Module().BlnAdjustOpen && languageOfCalibration) languageOfCalibration();
+    if (Module().BlnSeriesVisOpen && FrmChartSeriesVisRef().loaded())
+        FrmChartSeriesVisRef()().LanguageConversion();
+    if (Module().BlnXYRangeOpen && FrmChartXYRangeRef().loaded())
+        FrmChartXYRangeRef()().LanguageConversion();
 }
 
 void FrmSpectrograph::MnuChinese_Click() {
