@@ -283,45 +283,14 @@ void FrmSpectrograph::wireChart() {
     TChart1.OnMouseUp = [this](int button, int, int, int) { TChart1_OnMouseUp(button); };
 }
 
+// What the window's table does not hold: the mode shown at first, and the
+// readout hidden with the cursor.
 void FrmSpectrograph::layoutChart() {
-    // The five buttons after the toolbar's own.
-    const char* captions[] = {"Open", "Save", "Range", "Show", "Clear"};
-    CommandButton* buttons[] = {&CmdFileOpen, &CmdSaveData, &CmdXYRange, &CmdSeriesVis,
-                                &CmdClearChart};
-    for (int i = 0; i < 5; ++i) {
-        buttons[i]->Move(i * 1000, 0, 950, 400);
-        buttons[i]->setCaption(captions[i]);
-    }
-    OptFreqMeasurement.Move(200, 60, 2200, 300);
-    OptStabMeasurement.Move(2600, 60, 2200, 300);
+    modeInCode_ = true;
     OptFreqMeasurement.setValue(true);
+    modeInCode_ = false;
     Frame7.setVisible(false);
-    Label1[1].Move(7550, 8400, 1000, 300);
-    Label1[1].setCaption("X Value:");
-    LblXValues.Move(8550, 8400, 1200, 300);
-    Label5[3].Move(9750, 8400, 500, 300);
-    Label5[3].setCaption("nm");
-    Label2[0].Move(10500, 8400, 1000, 300);
-    Label2[0].setCaption("Y Value:");
-    LblYValues.Move(11500, 8400, 1200, 300);
-    for (Control* c : std::initializer_list<Control*>{&Label1[1], &LblXValues, &Label5[3],
-                                                      &Label2[0], &LblYValues, &Label36})
-        c->setVisible(false);
-    MnuPop.setVisible(false);
-    MnuPopDelLine.setCaption("删除曲线");
-    MnuPopOverturn.setCaption("翻转曲线");
-}
-
-void FrmSpectrograph::languageChart() {
-    auto T = [](const char* zh, const char* en) { return WindowLang(zh, en); };
-    OptFreqMeasurement.setCaption(T("频域测量", "Scan Measure"));
-    OptStabMeasurement.setCaption(T("稳定度测量", "Stability Measure"));
-    Label1[0].setCaption(T("光栅选择", "Select Grating"));
-    CmdSaveData.setToolTipText(T("单独保存数据", "Save Data"));
-    CmdFileOpen.setToolTipText(T("打开历史数据", "Open"));
-    CmdXYRange.setToolTipText(T("放大缩小显示区域", "Range"));
-    CmdSeriesVis.setToolTipText(T("曲线的显示和隐藏", "Show/Hide"));
-    CmdClearChart.setToolTipText(T("清除全部曲线", "Clear All"));
+    Label36.setVisible(false);
 }
 
 } // namespace moravel

@@ -129,8 +129,6 @@ public:
     void Form_Unload();
     // Applies IntLanguageMode to every text of the window.
     void LanguageConversion();
-    // The texts of the pages that the subjects' own code lays out.
-    void languageConversionOfSubjects();
     // Start-up steps that belong to the pages' own subjects.
     void startupHideExitDisplay();
     void startupFillFilterCounts();
@@ -327,7 +325,6 @@ private:
     // Set while the program itself selects a power-on option.
     bool powerOnOptionByCode_ = false;
     void setOptionInCode(OptionButton& option);
-    void layout();
     void designTexts();
     void wireEvents();
     void Timer1_Timer();
