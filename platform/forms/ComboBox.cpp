@@ -154,6 +154,19 @@ void ComboBox::setLocked(bool on) {
     if (impl_->editable()) impl_->combo->lineEdit()->setReadOnly(on);
 }
 
+void ComboBox::setSelLength(int n) {
+    if (!impl_->editable()) return;
+    QLineEdit* e = impl_->combo->lineEdit();
+    const int start = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+    e->setSelection(start, std::max(0, n));
+    if (n <= 0) e->deselect();
+}
+
+int ComboBox::SelLength() const {
+    return impl_->editable() ? static_cast<int>(impl_->combo->lineEdit()->selectedText().size())
+                             : 0;
+}
+
 void ComboBox::userSelect(int i) {
     auto& d = *impl_;
     if (d.locked || !userCanReach(d.combo) || i < 0 || i >= ListCount()) return;
@@ -176,21 +189,6 @@ void ComboBox::setSelStart(int i) {
         e->deselect();
         e->setCursorPosition(std::clamp(i, 0, static_cast<int>(e->text().size())));
     }
-}
-
-int ComboBox::SelLength() const {
-    auto* e = impl_->combo->lineEdit();
-    return e ? static_cast<int>(e->selectedText().size()) : 0;
-}
-
-void ComboBox::setSelLength(int n) {
-    auto* e = impl_->combo->lineEdit();
-    if (!e) return;
-    const int start = SelStart();
-    if (n <= 0)
-        e->setCursorPosition(start);
-    else
-        e->setSelection(start, n);
 }
 
 void ComboBox::type(const std::string& text) {

@@ -23,13 +23,14 @@ public:
     void setListIndex(int i); // raises Click
     std::string Text() const;
     void setText(const std::string& text); // raises Change (style 0)
-    // The highlighted part of a drop-down combo's text (nothing for a list).
+    // Where the selected part of the edit text starts, or the caret (style 0).
     int SelStart() const;
     void setSelStart(int i);
-    int SelLength() const;
-    void setSelLength(int n);
     bool Locked() const;
     void setLocked(bool on);
+    // The length of the selected part of the edit text (style 0).
+    int SelLength() const;
+    void setSelLength(int n);
     std::function<void()> Click;
     std::function<void()> Change;
     std::function<void(int&)> KeyPress;

@@ -10,7 +10,16 @@ FormRef<FrmSpectrograph>& MainWindow() {
     return ref;
 }
 
+namespace {
+FrmSpectrograph* existing = nullptr;
+} // namespace
+
+FrmSpectrograph& TheMainWindow() {
+    return existing ? *existing : MainWindow()();
+}
+
 FrmSpectrograph::FrmSpectrograph() : Form("FrmSpectrograph") {
+    existing = this;
     // The chart's design-time series.
     TChart1.AddSeries(platform::chart::scLine);
     platform::forms::applyDesign(*this, mainWindowTable());
@@ -21,10 +30,12 @@ FrmSpectrograph::FrmSpectrograph() : Form("FrmSpectrograph") {
     wireEvents();
     LoadHandler = [this] { Form_Load(); };
     UnloadHandler = [this] { Form_Unload(); };
-    onCloseRequest = [] { MainWindow().unload(); };
+    onCloseRequest = [] { MainWindow().unload(vbFormControlMenu); };
 }
 
-FrmSpectrograph::~FrmSpectrograph() = default;
+FrmSpectrograph::~FrmSpectrograph() {
+    if (existing == this) existing = nullptr;
+}
 
 // What the window's table does not hold of its design.
 void FrmSpectrograph::designTexts() {
@@ -50,11 +61,8 @@ void FrmSpectrograph::wireEvents() {
     wireChart();
     MnuCCDRunFile.Click = [this] { MnuCCDRunFile_Click(); };
     MnuComSet.Click = [this] { MnuComSet_Click(); };
-    // Neither demo mode nor a running operation is tested here.
-    MnuFrmadjustShow.Click = [this] {
-        if (showCalibration) showCalibration();
-    };
     KeyDown = [this](int key, int shift) { Form_KeyDown(key, shift); };
+    wireLockInFocus();
 }
 
 } // namespace moravel

@@ -92,6 +92,9 @@ public:
     void OptClosePos_Click();
     void MnuBackupPara_Click();
     void MnuRecoveryPara_Click();
+    // The calibration dialog, modeless: neither demo mode nor a running
+    // operation keeps it closed.
+    void MnuFrmadjustShow_Click();
     // The system-parameter page as last read from the instrument (Cancel).
     void ShowPowerOnFields();
     // What a backup of the instrument holds; nothing when the page's filter
@@ -135,10 +138,6 @@ public:
     void startupScanTable();
     void setupChartCompanions();
     void LanguageOfOpenDialogs();
-    // The calibration dialog's module sets these: its LanguageConversion
-    // while it is open, and the showing of the dialog (the menu command).
-    std::function<void()> languageOfCalibration;
-    std::function<void()> showCalibration;
     void MnuChinese_Click();
     void MnuEnglish_Click();
     void MnuExit_Click();
@@ -327,6 +326,7 @@ private:
     void setOptionInCode(OptionButton& option);
     void designTexts();
     void wireEvents();
+    void wireLockInFocus();
     void Timer1_Timer();
     // Decodes the motion stream of StrMoveBuffer (the body of Delay in mode 1).
     void decodeMotion(double& previous, platform::Stopwatch& lastReport, bool& endMarkWaiting);
@@ -335,6 +335,9 @@ private:
 
 // The one main window of the program.
 FormRef<FrmSpectrograph>& MainWindow();
+// The main window that exists (the one a test made too), loading it when
+// there is none: for the dialogs, which work on the window that opened them.
+FrmSpectrograph& TheMainWindow();
 inline FrmSpectrograph& FrmSpectrographInstance() {
     return MainWindow()();
 }

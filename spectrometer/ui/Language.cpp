@@ -1,5 +1,6 @@
 // The window's texts in Simplified Chinese and English, and the language menu.
 #include "spectrometer/common/Language.h"
+#include "FrmAdjust.h"
 #include "FrmChartDialogs.h"
 #include "FrmComSet.h"
 #include "FrmSpectrograph.h"
@@ -37,8 +38,7 @@ void FrmSpectrograph::LanguageConversion() {
 // next load.
 void FrmSpectrograph::LanguageOfOpenDialogs() {
     if (Module().BlnComSetOpen && FrmComSetRef().loaded()) FrmComSetRef()().LanguageConversion();
-    // The calibration dialog (its own module) goes next, then the chart's two.
-    if (Module().BlnAdjustOpen && languageOfCalibration) languageOfCalibration();
+    if (Module().BlnAdjustOpen && FrmAdjustRef().loaded()) FrmAdjustRef()().LanguageConversion();
     if (Module().BlnSeriesVisOpen && FrmChartSeriesVisRef().loaded())
         FrmChartSeriesVisRef()().LanguageConversion();
     if (Module().BlnXYRangeOpen && FrmChartXYRangeRef().loaded())
