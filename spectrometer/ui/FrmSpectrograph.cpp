@@ -18,7 +18,16 @@ FrmSpectrograph& TheMainWindow() {
     return existing ? *existing : MainWindow()();
 }
 
-FrmSpectrograph::FrmSpectrograph() : Form("FrmSpectrograph") {
+// Each page lies in containers of the pages before it (the Form cast picks the
+// page's own constructor over its copy).
+FrmSpectrograph::FrmSpectrograph()
+    : Form("FrmSpectrograph"), MenuBar(static_cast<Form&>(*this)),
+      TopBar(static_cast<Form&>(*this)), ChartArea(static_cast<Form&>(*this)),
+      MainPage(static_cast<Form&>(*this)), InstrumentPage(SSTab2.page(0), SSTab2.page(1)),
+      FilterWheelPage(SSTab2.page(1)), DualExitPage(SSTab2.page(2)),
+      LightSourcePage(SSTab2.page(3)), ScanPage(SSTab1.page(1)), AcquisitionPage(SSTab4.page(1)),
+      LockInPages(SSTab4),
+      ChartCommandsPage(static_cast<Form&>(*this), TeeCommander1, SSTab4.page(0), Frame2) {
     existing = this;
     // The chart's design-time series.
     TChart1.AddSeries(platform::chart::scLine);
