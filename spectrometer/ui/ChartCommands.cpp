@@ -162,7 +162,6 @@ void FrmSpectrograph::CmdFileOpen_Click() {
     ChartGrid1.setChart(&TChart1);
     // The next run fills a series after those opened, never one of them.
     LngSeriesIndex = std::clamp<long>(TChart1.SeriesCount(), 0, 100);
-    BlnChartCleared = TChart1.SeriesCount() == 0;
 }
 
 void FrmSpectrograph::MnuFileOpen_Click() {

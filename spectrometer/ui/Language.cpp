@@ -22,6 +22,12 @@ void FrmSpectrograph::LanguageConversion() {
     platform::forms::applyLanguage(*this, mainWindowTable(), english, FontOfLanguage(english));
     // What the table cannot hold: the chart's axis title and the state of the
     // acquisition unit's connection.
+    // No combo text stays highlighted: the caret after the text.
+    for (ComboBox* c : {&CboGrating, &CboSpeed, &CboOpenGratingID, &CboUseFilterNumber[0],
+                        &CboSelectGs, &CboIntegral, &CboAGain, &CboBGain}) {
+        c->setSelLength(0);
+        c->setSelStart(static_cast<int>(c->Text().size()));
+    }
     TChart1.Axis(platform::chart::AxisKind::Bottom).setTitle(T("波长(nm)", "Wavelength(nm)"));
     LblSampState.setCaption(Module().BlnDAConnected ? T("联接成功", "Connected")
                                                     : T("联接失败", "Not Connected"));

@@ -33,7 +33,11 @@ void FrmSpectrograph::MnuCCDRunFile_Click() {
                 "For the instrument with two motorized output ports, the exit port NO.0 will be "
                 "set automatically the default exit port."),
            vbInformation);
-    if (IntDoubleOutStype == 1) OptOut_Click(0);
+    // Called as a procedure: not a click that code raised.
+    if (IntDoubleOutStype == 1) {
+        BlnIgnoreClick = false;
+        OptOut_Click(0);
+    }
     // The program's own folder, wherever the working folder is; no shell.
     const std::string folder = platform::joinPath(platform::AppPath(), "Lumivex");
     std::string why;
