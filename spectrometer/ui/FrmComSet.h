@@ -1,6 +1,7 @@
 #pragma once
 // The port and collector settings dialog.
 #include "platform/forms/ControlArray.h"
+#include "platform/forms/FormTable.h"
 #include "platform/forms/Forms.h"
 
 namespace moravel {
@@ -41,8 +42,10 @@ public:
     CommandButton CmdOK{*this, "CmdOK"};
     CommandButton CmdCancel{*this, "CmdCancel"};
 
+    // Its controls as designed, with their texts in both languages.
+    static platform::forms::Table table();
+
 private:
-    void layout();
     // The Exit button and the close box: a close asked for while Connect
     // runs waits for its end (the sequence still writes into the dialog).
     void requestClose();
