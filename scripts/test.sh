@@ -14,6 +14,9 @@ ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 # Numbers on the wire and in the files keep '.' under a comma-decimal desktop.
 echo "== the suite under de_DE.UTF-8"
 LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# The CCD program's two threads, under ThreadSanitizer.
+echo "== the CCD tests under ThreadSanitizer"
+BUILD_DIR="$build" bash "$root/scripts/tsan-ccd.sh"
 for b in "$build"/bin/*_bench; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"

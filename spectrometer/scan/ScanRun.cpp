@@ -23,7 +23,6 @@ namespace moravel {
 using platform::chart::AxisKind;
 
 namespace {
-constexpr long LastSeries = 100;
 
 // The collector's warning when the run cannot start.
 void notConnectedBox(int kind) {
@@ -214,6 +213,13 @@ int FrmSpectrograph::prepareScanSeries() {
         break;
     }
     if (count == 0) return 0;
+    // At the last series a run would add its points to another run's curve
+    // (or clear it unsaved): the run ends here instead, and says why.
+    if (lastSeriesTaken(count)) {
+        chartFullBox();
+        BlnScanCancelled = true;
+        return 0;
+    }
     const int i = static_cast<int>(LngSeriesIndex);
     // Enough series for this grating, also when the chart holds fewer than
     // the index expects (a file opened with fewer series).
@@ -225,6 +231,20 @@ int FrmSpectrograph::prepareScanSeries() {
     }
     ChartGrid1.setChart(&TChart1);
     return count;
+}
+
+bool FrmSpectrograph::lastSeriesTaken(int count) {
+    const int i = static_cast<int>(LngSeriesIndex);
+    if (i < LastSeries) return false;
+    for (int s = i; s < i + count && s < TChart1.SeriesCount(); ++s)
+        if (TChart1.Series(s).Count() > 0) return true;
+    return false;
+}
+
+void FrmSpectrograph::chartFullBox() {
+    platform::MsgBox(Lang("图表曲线已满，请先保存数据并清除图表！",
+                          "The chart is full. Please save the data and clear the chart first."),
+                     platform::vbExclamation, Lang("警告！！！", "Warning"));
 }
 
 void FrmSpectrograph::CmdSamplingStop_Click() {
