@@ -53,8 +53,8 @@ void FrmSpectrograph::MnuComSet_Click() {
 }
 
 void FrmSpectrograph::Form_KeyDown(int KeyCode, int Shift) {
-    if (KeyCode == dispid::halvoran::ParameterPanelKey &&
-        Shift == dispid::halvoran::ParameterPanelShift)
+    if (KeyCode == dispid::halvoran::ParSetKeyCode &&
+        Shift == dispid::halvoran::ParSetShift)
         OCXHalvoran.call(dispid::halvoran::ParSetWindowShow, {true});
 }
 

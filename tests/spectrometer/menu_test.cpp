@@ -186,7 +186,7 @@ TEST_F(Menus, TheKeyChordOpensTheParameterPanelAndOtherKeysDoNothing) {
     w.userKeyDown('P', 2);
     w.userKeyDown('Q', 7);
     EXPECT_TRUE(light->calls.empty());
-    w.userKeyDown(dispid::halvoran::ParameterPanelKey, dispid::halvoran::ParameterPanelShift);
+    w.userKeyDown(dispid::halvoran::ParSetKeyCode, dispid::halvoran::ParSetShift);
     EXPECT_EQ(light->calls, Lines{"dispid " + std::to_string(dispid::halvoran::ParSetWindowShow)});
 
     // A key typed into a box reaches the window's handler first.

@@ -55,11 +55,7 @@ TEST_F(Stability, EveryCollectorGivesItsReadingAgainstTime) {
     } cases[] = {
         {"unit on its own port, single",
          [&] {
-             Module().IntCollecterSet = 5;
-             Module().IntDASerial = 1;
-             platform::comm::attachSimulator(2, unit);
-             w->MSComm2.setCommPort(2);
-             w->MSComm2.setPortOpen(true);
+             onItsOwnPort();
              unit->setSample(32767);
          },
          32767,
