@@ -53,8 +53,7 @@ void FrmSpectrograph::MnuComSet_Click() {
 }
 
 void FrmSpectrograph::Form_KeyDown(int KeyCode, int Shift) {
-    if (KeyCode == dispid::halvoran::ParSetKeyCode &&
-        Shift == dispid::halvoran::ParSetShift)
+    if (KeyCode == dispid::halvoran::ParSetKeyCode && Shift == dispid::halvoran::ParSetShift)
         OCXHalvoran.call(dispid::halvoran::ParSetWindowShow, {true});
 }
 
