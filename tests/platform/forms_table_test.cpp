@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -220,11 +219,11 @@ TEST_F(FormTable, AHostedPanelIsLaidOutTranslatedAndCheckedFromItsTable) {
         EXPECT_EQ(p.surface.controlList()->controls().back(), &late);
     }
     EXPECT_EQ(tableMismatches(p.surface, rows), std::vector<std::string>{});
-    std::optional<Label> orphan;
+    std::unique_ptr<Label> orphan;
     {
         platform::activex::ControlSurface other{nullptr};
-        orphan.emplace(other, "LblOrphan");
-        EXPECT_EQ(other.controlList()->control("LblOrphan"), &*orphan);
+        orphan = std::make_unique<Label>(other, "LblOrphan");
+        EXPECT_EQ(other.controlList()->control("LblOrphan"), orphan.get());
     }
     orphan.reset();
 }
