@@ -53,11 +53,6 @@ std::string AcquisitionUnit::encodeCount(long value) {
     return out;
 }
 
-void AcquisitionUnit::clearTrace() {
-    lines_.clear();
-    replies_.clear();
-}
-
 std::string AcquisitionUnit::reading() {
     const auto [a, b] = source_ ? source_(readings_) : std::pair<long, long>{sampleA_, sampleB_};
     ++readings_;
@@ -125,7 +120,8 @@ std::string AcquisitionUnit::execute(const std::string& line) {
 }
 
 AcquisitionUnit::Planned AcquisitionUnit::plan(const std::string& line, bool behindMonochromator) {
-    lines_.push_back(line);
+    // Lines of its own port are in the trace already.
+    if (behindMonochromator) recordLine(line);
     Planned p;
     if (!connected_) {
         if (behindMonochromator) p.text = NothingBehind;
@@ -151,32 +147,27 @@ AcquisitionUnit::Planned AcquisitionUnit::plan(const std::string& line, bool beh
 void AcquisitionUnit::emit(SimLine& line, const Planned& p) {
     if (!p.text) return;
     const std::string& t = *p.text;
-    replies_ += t;
+    const double now = line.now();
     const std::size_t split = p.splitAt > 0 && p.splitAt < t.size() ? p.splitAt : t.size();
     if (byteTime_ > 0) {
         for (std::size_t i = 0; i < t.size(); ++i)
-            line.send(t.substr(i, 1), p.delay + static_cast<double>(i) * byteTime_ +
-                                          (i >= split ? p.splitGap : 0.0));
+            emitAt(line, t.substr(i, 1),
+                   now + p.delay + static_cast<double>(i) * byteTime_ +
+                       (i >= split ? p.splitGap : 0.0));
         return;
     }
-    line.send(t.substr(0, split), p.delay);
-    if (split < t.size()) line.send(t.substr(split), p.delay + p.splitGap);
+    emitAt(line, t.substr(0, split), now + p.delay);
+    if (split < t.size()) emitAt(line, t.substr(split), now + p.delay + p.splitGap);
 }
 
 std::optional<std::string> AcquisitionUnit::answer(const std::string& line) {
     auto text = plan(line, true).text;
-    if (text) replies_ += *text;
+    if (text) recordSent(0.0, *text);
     return text;
 }
 
-void AcquisitionUnit::received(SimLine& line, const std::string& bytes) {
-    partial_ += bytes;
-    std::size_t cr;
-    while ((cr = partial_.find('\r')) != std::string::npos) {
-        const std::string text = partial_.substr(0, cr);
-        partial_.erase(0, cr + 1);
-        emit(line, plan(text, false));
-    }
+void AcquisitionUnit::handleLine(SimLine& line, const std::string& text) {
+    emit(line, plan(text, false));
 }
 
 void AcquisitionUnit::command(SimLine& line, const std::string& text) {

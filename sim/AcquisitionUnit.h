@@ -88,7 +88,7 @@ struct UnitFault {
     }
 };
 
-class AcquisitionUnit final : public platform::comm::SimPeer, public ChainedUnit {
+class AcquisitionUnit final : public LineInstrument, public ChainedUnit {
 public:
     AcquisitionUnit() = default;
     explicit AcquisitionUnit(AcquisitionSettings settings) : s_(std::move(settings)) {}
@@ -101,8 +101,6 @@ public:
 
     void setConnected(bool on) { connected_ = on; }
     bool connected() const { return connected_; }
-    // Seconds between a command's CR and the first byte of its answer.
-    void setLatency(double seconds) { latency_ = seconds; }
     // Seconds per byte on the wire (9600 baud: about 0.00104); 0 sends each
     // answer in one piece.
     void setByteTime(double seconds) { byteTime_ = seconds; }
@@ -128,14 +126,9 @@ public:
     // The three bytes of one count.
     static std::string encodeCount(long value);
 
-    // What went over the wire, on either attachment.
-    const std::vector<std::string>& lines() const { return lines_; } // lines received, without CR
-    const std::string& replies() const { return replies_; }          // every byte sent
-    void clearTrace();
+    // What went over the wire, on either attachment: lines() holds the lines
+    // received (without CR), replies() every byte sent (LineInstrument).
 
-    // Own port.
-    void received(platform::comm::SimLine& line, const std::string& bytes) override;
-    void closed() override { partial_.clear(); }
     // Behind the monochromator.
     void command(platform::comm::SimLine& line, const std::string& text) override;
 
@@ -151,10 +144,11 @@ private:
     std::string configure(const std::string& line);
     std::string reading();
     void emit(platform::comm::SimLine& line, const Planned& p);
+    // Own port.
+    void handleLine(platform::comm::SimLine& line, const std::string& text) override;
 
     AcquisitionSettings s_;
     bool connected_ = true;
-    double latency_ = 0.005;
     double byteTime_ = 0.0;
     long sampleA_ = 0;
     long sampleB_ = 0;
@@ -162,9 +156,6 @@ private:
     int readings_ = 0;
     std::vector<std::pair<std::string, UnitFault>> faults_;
     int configurationLine_ = 0; // 1 .. 14 while a configuration runs
-    std::string partial_;
-    std::vector<std::string> lines_;
-    std::string replies_;
 };
 
 } // namespace sim

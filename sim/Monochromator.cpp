@@ -2,19 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <deque>
-#include <stdexcept>
-#include <thread>
-
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace sim {
 
@@ -159,74 +148,12 @@ double Monochromator::motionSeconds(std::int64_t steps, int speed) {
 Monochromator::Monochromator() : Monochromator(standardMonochromator()) {}
 Monochromator::Monochromator(MonochromatorConfig config) : s_(std::move(config)) {}
 
-void Monochromator::addFault(std::string key, Fault fault) {
-    faults_.emplace_back(std::move(key), std::move(fault));
-}
-
 void Monochromator::setChainedUnit(
     std::function<std::optional<std::string>(const std::string& line)> unit) {
     unit_ = unit ? std::make_shared<FunctionUnit>(std::move(unit)) : nullptr;
 }
 
-std::string Monochromator::replies() const {
-    std::string out;
-    for (const auto& c : sent_)
-        out += c.bytes;
-    return out;
-}
-
-void Monochromator::clearTrace() {
-    wire_.clear();
-    lines_.clear();
-    sent_.clear();
-}
-
-void Monochromator::opened(SimLine&) {
-    // A fresh open starts a fresh line: half a command from before is gone.
-    partial_.clear();
-}
-
-void Monochromator::received(SimLine& line, const std::string& bytes) {
-    if (recording_) wire_ += bytes;
-    for (char c : bytes) {
-        if (c == '\r') {
-            std::string text;
-            text.swap(partial_);
-            handleLine(line, text);
-        } else if (c != '\n') {
-            // A terminal sends CR LF; the instrument ends its lines at the CR.
-            partial_ += c;
-        }
-    }
-}
-
-void Monochromator::emitAt(SimLine& line, const std::string& bytes, double at) {
-    if (bytes.empty()) return;
-    const double now = line.now();
-    at = std::max({at, now, lastAt_});
-    lastAt_ = at;
-    line.send(bytes, at - now);
-    if (recording_) sent_.push_back({at, bytes});
-}
-
-void Monochromator::dropUnsent(double now) {
-    std::erase_if(sent_, [now](const Chunk& c) { return c.at > now; });
-    lastAt_ = now;
-}
-
-std::optional<Fault> Monochromator::takeFault(const std::string& text) {
-    const std::string framed = text + "\r";
-    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        if (framed.compare(0, it->first.size(), it->first) != 0) continue;
-        Fault f = it->second;
-        if (it->second.times > 0 && --it->second.times == 0) faults_.erase(it);
-        return f;
-    }
-    return std::nullopt;
-}
-
 void Monochromator::handleLine(SimLine& line, const std::string& text) {
-    if (recording_) lines_.push_back(text);
     const double now = line.now();
     if (motion_ && now >= motion_->end) motion_.reset();
     if (text == "*") {
@@ -243,17 +170,6 @@ void Monochromator::handleLine(SimLine& line, const std::string& text) {
     }
     Answer a = execute(line, text, f);
     if (a.text) answer(line, *a.text, f, a.delay);
-}
-
-void Monochromator::answer(SimLine& line, const std::string& text, const Fault* f, double delay) {
-    const double at = line.now() + latency_ + delay + (f ? f->extraLatency : 0.0);
-    if (f && !f->strayBefore.empty()) emitAt(line, f->strayBefore, at);
-    if (f && f->splitAt > 0 && f->splitAt < text.size()) {
-        emitAt(line, text.substr(0, f->splitAt), at);
-        emitAt(line, text.substr(f->splitAt), at + std::max(f->splitGap, 0.0));
-    } else {
-        emitAt(line, text, at);
-    }
 }
 
 void Monochromator::stop(SimLine& line) {
@@ -670,150 +586,6 @@ Monochromator::Answer Monochromator::command(SimLine& line, const std::string& t
     if (!fits32(*argNumber)) return {InvalidCommand};
     s_.mirrorAnchor = static_cast<std::int32_t>(*argNumber);
     return {OK};
-}
-
-// ---------------------------------------------------------------------------
-// Behind a pseudo-terminal.
-
-class PtyServer::Line final : public SimLine {
-public:
-    explicit Line(std::string settings) : settings_(std::move(settings)) {}
-    void send(const std::string& bytes, double delay) override {
-        if (bytes.empty()) return;
-        double at = now() + std::max(delay, 0.0);
-        if (!queue_.empty() && queue_.back().at > at) at = queue_.back().at;
-        queue_.push_back({at, bytes});
-    }
-    void cancelPending() override { queue_.clear(); }
-    double now() const override {
-        using namespace std::chrono;
-        return duration<double>(steady_clock::now().time_since_epoch()).count();
-    }
-    std::string settings() const override { return settings_; }
-
-    std::string takeDue(double t) {
-        std::string out;
-        while (!queue_.empty() && queue_.front().at <= t) {
-            out += queue_.front().bytes;
-            queue_.pop_front();
-        }
-        return out;
-    }
-    std::optional<double> nextAt() const {
-        if (queue_.empty()) return std::nullopt;
-        return queue_.front().at;
-    }
-
-private:
-    struct Chunk {
-        double at;
-        std::string bytes;
-    };
-    std::string settings_;
-    std::deque<Chunk> queue_;
-};
-
-struct PtyServer::Thread {
-    std::thread thread;
-};
-
-PtyServer::PtyServer(std::shared_ptr<platform::comm::SimPeer> peer, std::string settings)
-    : peer_(std::move(peer)), line_(std::make_unique<Line>(std::move(settings))) {
-    const auto fail = [this](const char* what) {
-        const int e = errno;
-        if (slave_ >= 0) ::close(slave_);
-        if (master_ >= 0) ::close(master_);
-        for (int& fd : wake_)
-            if (fd >= 0) ::close(fd);
-        throw std::runtime_error(std::string(what) + ": " + std::to_string(e));
-    };
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0) fail("posix_openpt");
-    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) fail("grantpt");
-    char name[128];
-    if (::ptsname_r(master_, name, sizeof name) != 0) fail("ptsname");
-    slavePath_ = name;
-    // Holding the slave open keeps the line (and its raw mode) alive between
-    // the program's opens, so the master never sees a hang-up.
-    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave_ < 0) fail("open slave");
-    termios t{};
-    if (::tcgetattr(slave_, &t) != 0) fail("tcgetattr");
-    ::cfmakeraw(&t);
-    if (::tcsetattr(slave_, TCSANOW, &t) != 0) fail("tcsetattr");
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-    if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) fail("pipe");
-}
-
-PtyServer::~PtyServer() {
-    stop();
-    for (int fd : {slave_, master_, wake_[0], wake_[1]})
-        if (fd >= 0) ::close(fd);
-}
-
-void PtyServer::start() {
-    if (thread_) return;
-    thread_ = std::make_unique<Thread>();
-    thread_->thread = std::thread([this] { run(-1); });
-}
-
-void PtyServer::stop() {
-    if (wake_[1] >= 0) {
-        const char x = 'x';
-        [[maybe_unused]] auto n = ::write(wake_[1], &x, 1);
-    }
-    if (thread_ && thread_->thread.joinable()) thread_->thread.join();
-    thread_.reset();
-}
-
-void PtyServer::run(int watchFd) {
-    peer_->opened(*line_);
-    std::string out; // due bytes the master has not taken yet
-    char buf[4096];
-    for (;;) {
-        out += line_->takeDue(line_->now());
-        while (!out.empty()) {
-            const ssize_t n = ::write(master_, out.data(), out.size());
-            if (n > 0) {
-                out.erase(0, static_cast<std::size_t>(n));
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            break; // full (EAGAIN): wait for room below
-        }
-        int timeoutMs = 100;
-        if (auto next = line_->nextAt()) {
-            const double ms = std::ceil((*next - line_->now()) * 1000.0);
-            timeoutMs = static_cast<int>(std::clamp(ms, 0.0, 100.0));
-        }
-        pollfd fds[3] = {{master_, static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0},
-                         {wake_[0], POLLIN, 0},
-                         {watchFd, POLLIN, 0}};
-        const int r = ::poll(fds, watchFd >= 0 ? 3 : 2, timeoutMs);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (fds[1].revents & POLLIN) {
-            while (::read(wake_[0], buf, sizeof buf) > 0) {
-            }
-            break;
-        }
-        if (watchFd >= 0 && fds[2].revents) {
-            const ssize_t n = ::read(watchFd, buf, sizeof buf);
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
-        }
-        if (fds[0].revents & POLLIN) {
-            const ssize_t n = ::read(master_, buf, sizeof buf);
-            if (n > 0) peer_->received(*line_, std::string(buf, static_cast<std::size_t>(n)));
-        } else if (fds[0].revents & (POLLERR | POLLNVAL)) {
-            break;
-        } else if (fds[0].revents & POLLHUP) {
-            // Nobody holds the slave side (we always do; be safe): do not spin.
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    peer_->closed();
 }
 
 } // namespace sim

@@ -25,6 +25,8 @@
 // "p"+g+"8") or a parameter write sent outside its sequence; "E01" CR for an
 // unknown command or a value line that nothing expects. Every value line of a
 // write is answered "OK" CR.
+#include "LineInstrument.h"
+#include "PtyServer.h"
 #include "platform/comm/Simulator.h"
 
 #include <array>
@@ -95,55 +97,6 @@ struct MonochromatorConfig {
 MonochromatorConfig standardMonochromator(int gratings = 3, bool filterWheel = false,
                                           bool dualExit = false);
 
-// A misbehaviour for the commands that match: a line matches when the key is a
-// prefix of the line followed by CR ("T0" matches "T01" and "T02"; "E\r" only
-// "E"; "" every line, value lines included).
-struct Fault {
-    // The answer in place of the instrument's own; the command is then not
-    // carried out. "" gives no answer at all.
-    std::optional<std::string> reply;
-    std::string strayBefore;   // bytes that arrive just before the answer
-    std::size_t splitAt = 0;   // > 0: the answer arrives in two pieces ...
-    double splitGap = 0.0;     // ... the second this much later
-    double extraLatency = 0.0; // on top of the instrument's latency
-    // Motion commands: after this many reports the stream pauses reportGap
-    // seconds; a negative gap stops it for good, without the end mark (the
-    // turret stays where the last report left it).
-    int reportsBeforeGap = -1;
-    double reportGap = -1.0;
-    int times = 0; // 0: every matching command; n: the next n of them
-
-    static Fault answer(std::string text) {
-        return with([&](Fault& f) { f.reply = std::move(text); });
-    }
-    static Fault silence() { return answer(""); }
-    static Fault stray(std::string bytes) {
-        return with([&](Fault& f) { f.strayBefore = std::move(bytes); });
-    }
-    static Fault split(std::size_t at, double gap) {
-        return with([&](Fault& f) { f.splitAt = at, f.splitGap = gap; });
-    }
-    static Fault late(double seconds) {
-        return with([&](Fault& f) { f.extraLatency = seconds; });
-    }
-    static Fault reportsPause(int after, double gap) {
-        return with([&](Fault& f) { f.reportsBeforeGap = after, f.reportGap = gap; });
-    }
-    static Fault reportsStop(int after) { return reportsPause(after, -1.0); }
-    // Only for the next n matching commands.
-    Fault& count(int n) {
-        times = n;
-        return *this;
-    }
-
-private:
-    template <class F> static Fault with(F set) {
-        Fault f;
-        set(f);
-        return f;
-    }
-};
-
 // The data-acquisition unit chained behind the monochromator: it gets the
 // lines the monochromator passes on ("a", "I", and the configuration sequence
 // opened by "A" + number outside a write sequence with its 14 further lines)
@@ -154,7 +107,7 @@ public:
     virtual void command(platform::comm::SimLine& line, const std::string& text) = 0;
 };
 
-class Monochromator final : public platform::comm::SimPeer {
+class Monochromator final : public LineInstrument {
 public:
     static constexpr double reportPeriod = 0.01;
     static constexpr double mirrorTurnSeconds = 0.3;
@@ -170,31 +123,11 @@ public:
     MonochromatorConfig& state() { return s_; }
     const MonochromatorConfig& state() const { return s_; }
 
-    // Seconds between a command's CR and the first byte of its answer.
-    void setLatency(double seconds) { latency_ = seconds; }
-    double latency() const { return latency_; }
-    void addFault(std::string key, Fault fault);
-    void clearFaults() { faults_.clear(); }
+    // Faults (LineInstrument::addFault) take the key of the line they match.
 
     void setChainedUnit(std::shared_ptr<ChainedUnit> unit) { unit_ = std::move(unit); }
     // A unit that answers a line with a text at once (nothing: no answer).
     void setChainedUnit(std::function<std::optional<std::string>(const std::string& line)> unit);
-
-    // What went over the wire.
-    struct Chunk {
-        double at; // when it arrives at the program
-        std::string bytes;
-    };
-    const std::string& wire() const { return wire_; }                // every byte written to us
-    const std::vector<std::string>& lines() const { return lines_; } // every line, without CR
-    const std::vector<Chunk>& sent() const { return sent_; }         // our bytes, as scheduled
-    std::string replies() const;                                     // ... joined
-    void clearTrace();
-    // A long-running instrument (the pty program) keeps no trace.
-    void setRecording(bool on) { recording_ = on; }
-
-    void opened(platform::comm::SimLine& line) override;
-    void received(platform::comm::SimLine& line, const std::string& bytes) override;
 
 private:
     class RecordingLine;
@@ -212,25 +145,18 @@ private:
         bool homing = false;
     };
 
-    void handleLine(platform::comm::SimLine& line, const std::string& text);
-    std::optional<Fault> takeFault(const std::string& text);
     Answer execute(platform::comm::SimLine& line, const std::string& text, const Fault* f);
     Answer command(platform::comm::SimLine& line, const std::string& text, const Fault* f);
-    void emitAt(platform::comm::SimLine& line, const std::string& bytes, double at);
-    void dropUnsent(double now);
-    void answer(platform::comm::SimLine& line, const std::string& text, const Fault* f,
-                double delay);
     void stop(platform::comm::SimLine& line);
     Answer move(platform::comm::SimLine& line, std::int32_t target, const Fault* f);
     Answer home(platform::comm::SimLine& line, const Fault* f);
     void expectValues(int count, std::function<bool(int index, std::int64_t v)> sink);
     void forward(platform::comm::SimLine& line, const std::string& text);
+    void handleLine(platform::comm::SimLine& line, const std::string& text) override;
     GratingData* grating(const std::string& groupAndGrating, bool mustBePresent);
     void switchExitAfter(std::int32_t position);
 
     MonochromatorConfig s_;
-    double latency_ = 0.005;
-    std::vector<std::pair<std::string, Fault>> faults_;
     std::shared_ptr<ChainedUnit> unit_;
 
     enum class Sequence { None, Read, Write } seq_ = Sequence::None;
@@ -239,48 +165,8 @@ private:
     std::function<bool(int, std::int64_t)> sink_;
     int unitLinesLeft_ = 0;
 
-    std::string partial_;
     std::optional<Motion> motion_;
     double busyUntil_ = -1.0;
-    double lastAt_ = -1e300;
-
-    bool recording_ = true;
-    std::string wire_;
-    std::vector<std::string> lines_;
-    std::vector<Chunk> sent_;
-};
-
-// Serves a simulated instrument behind a pseudo-terminal on the real clock:
-// what the program writes to the slave side reaches the peer, and what the
-// peer sends is written to the master side when it is due.
-class PtyServer {
-public:
-    // Throws std::runtime_error when no pseudo-terminal can be had.
-    explicit PtyServer(std::shared_ptr<platform::comm::SimPeer> peer,
-                       std::string settings = "9600,N,8,1");
-    ~PtyServer();
-    PtyServer(const PtyServer&) = delete;
-    PtyServer& operator=(const PtyServer&) = delete;
-
-    // The device path the program opens (/dev/pts/N).
-    const std::string& slavePath() const { return slavePath_; }
-    // Serve on this thread until stop(), or until `watchFd` (when not -1)
-    // reaches its end (the pty program watches its standard input).
-    void run(int watchFd = -1);
-    // Serve on a thread of its own; stop() (or the destructor) ends it.
-    void start();
-    void stop();
-
-private:
-    class Line;
-    std::shared_ptr<platform::comm::SimPeer> peer_;
-    std::unique_ptr<Line> line_;
-    std::string slavePath_;
-    int master_ = -1;
-    int slave_ = -1;
-    int wake_[2] = {-1, -1};
-    struct Thread;
-    std::unique_ptr<Thread> thread_;
 };
 
 } // namespace sim

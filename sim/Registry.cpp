@@ -1,6 +1,7 @@
 #include "Registry.h"
 
 #include "AcquisitionUnit.h"
+#include "DualLockIn.h"
 #include "Monochromator.h"
 #include "platform/comm/Simulator.h"
 
@@ -19,6 +20,16 @@ void registerAll() {
         auto m = std::make_shared<Monochromator>(standardMonochromator(2));
         m->setLatency(0.02);
         return m;
+    });
+    platform::comm::registerSimulator("arvenil", [] {
+        auto a = std::make_shared<DualLockIn>(DualLockIn::Model::Dual830);
+        a->setLatency(0.02);
+        return a;
+    });
+    platform::comm::registerSimulator("arvesto", [] {
+        auto a = std::make_shared<DualLockIn>(DualLockIn::Model::Single810);
+        a->setLatency(0.02);
+        return a;
     });
     platform::comm::registerSimulator("kovrin", [] {
         auto u = std::make_shared<AcquisitionUnit>();

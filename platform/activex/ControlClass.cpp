@@ -31,6 +31,64 @@ QWidget* ControlSurface::containerWidget() const {
     return impl_->widget.data();
 }
 
+int ControlSurface::Width() const {
+    return impl_->widget ? impl_->widget->width() * forms::TwipsPerPixel : 0;
+}
+
+int ControlSurface::Height() const {
+    return impl_->widget ? impl_->widget->height() * forms::TwipsPerPixel : 0;
+}
+
+void ControlSurface::setSize(int widthTwips, int heightTwips) {
+    if (impl_->widget)
+        impl_->widget->resize(widthTwips / forms::TwipsPerPixel,
+                              heightTwips / forms::TwipsPerPixel);
+}
+
+void ControlObject::property(std::int32_t dispid, std::function<Variant()> get,
+                             std::function<void(const Variant&)> let) {
+    Member& m = members_[dispid];
+    m.get = std::move(get);
+    m.let = std::move(let);
+}
+
+void ControlObject::method(std::int32_t dispid, int required, int optional,
+                           std::function<Variant(Args&)> fn) {
+    Member& m = members_[dispid];
+    m.call = std::move(fn);
+    m.required = required;
+    m.optional = optional;
+}
+
+Variant ControlObject::invoke(std::int32_t dispid, int kind, Args& args) {
+    auto it = members_.find(dispid);
+    if (it == members_.end()) throw VbError(438, "Object doesn't support this property or method");
+    Member& m = it->second;
+    if (m.call) {
+        if (kind == McPropertyPut)
+            throw VbError(438, "Object doesn't support this property or method");
+        const auto most = static_cast<std::size_t>(m.required + m.optional);
+        if (args.size() > most) throw VbError(450, "Wrong number of arguments");
+        for (std::size_t i = 0; i < static_cast<std::size_t>(m.required); ++i)
+            if (i >= args.size() || args[i].isMissing())
+                throw VbError(449, "Argument not optional");
+        const std::size_t given = args.size();
+        args.resize(most, Variant::Missing());
+        Variant r = m.call(args);
+        args.resize(given);
+        return r;
+    }
+    if (kind == McPropertyPut) {
+        if (!m.let) throw VbError(383, "Property is read-only");
+        if (args.size() != 1 || args[0].isMissing()) throw VbError(449, "Argument not optional");
+        m.let(args[0]);
+        return {};
+    }
+    if (!m.get) throw VbError(394, "Property is write-only");
+    if (!args.empty()) throw VbError(450, "Wrong number of arguments");
+    return m.get();
+}
+
 Variant fromMc(const McVariant& v) {
     switch (v.type) {
     case McBoolean:
@@ -45,6 +103,8 @@ Variant fromMc(const McVariant& v) {
         return Variant(v.real);
     case McString:
         return Variant(std::string(v.text ? v.text : "", v.text ? v.length : 0));
+    case McMissing:
+        return Variant::Missing();
     default:
         return Variant();
     }
@@ -76,6 +136,9 @@ McVariant toMcBorrowed(const Variant& v, std::string& storage) {
         m.type = McDouble;
         m.real = v.toDouble();
         break;
+    case Variant::Type::Missing:
+        m.type = McMissing;
+        break;
     case Variant::Type::String:
         storage = v.toString();
         m.type = McString;
@@ -98,14 +161,39 @@ McVariant toMc(const Variant& v) {
     return m;
 }
 
+void freeMc(McVariant* v) {
+    if (!v) return;
+    if (v->type == McString) std::free(const_cast<char*>(v->text));
+    *v = McVariant{};
+}
+
+void* createObject(McHost* host, ControlObject* (*make)(void* parentWidget)) {
+    try {
+        ControlObject* o = make(host ? host->parentWidget : nullptr);
+        if (host) host->surfaceWidget = o->surface.containerWidget();
+        return o;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void destroyObject(void* instance) {
+    try {
+        delete static_cast<ControlObject*>(instance);
+    } catch (...) {
+        // A destructor that fails leaves what it could not release; the host
+        // carries on.
+    }
+}
+
 std::int32_t invokeObject(ControlObject* o, std::int32_t dispid, std::int32_t kind, McVariant* args,
                           std::int32_t argc, McVariant* result) {
     if (!o) return 91; // object variable not set
-    std::vector<Variant> in;
-    for (std::int32_t i = 0; i < argc; ++i)
-        in.push_back(fromMc(args[i]));
-    const std::vector<Variant> before = in;
     try {
+        std::vector<Variant> in;
+        for (std::int32_t i = 0; i < argc; ++i)
+            in.push_back(fromMc(args[i]));
+        const std::vector<Variant> before = in;
         Variant r = o->invoke(dispid, kind, in);
         if (result) *result = toMc(r);
         // By-reference arguments the member changed go back.

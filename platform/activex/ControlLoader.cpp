@@ -7,6 +7,7 @@
 #include "ControlClass.h"
 #include "platform/forms/Forms.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -33,7 +34,8 @@ const McLibrary* openLibrary(const std::string& path) {
     auto entry = reinterpret_cast<McEntryPoint>(::dlsym(h, MC_ENTRY_POINT));
     if (!entry) return nullptr;
     const McLibrary* lib = entry();
-    if (!lib || lib->abiVersion != MC_ABI_VERSION || lib->classCount < 0 || !lib->classes)
+    if (!lib || lib->abiVersion != MC_ABI_VERSION || lib->classCount < 0 || !lib->classes ||
+        !lib->freeValue)
         return nullptr;
     return lib;
 }
@@ -45,13 +47,22 @@ std::string classIdOf(const std::string& idOrProgId) {
 
 class Adapter final : public Dispatch {
 public:
-    Adapter(const McClass* cls, void* instance) : cls_(cls), instance_(instance) {}
+    Adapter(const McLibrary* lib, const McClass* cls, void* instance)
+        : lib_(lib), cls_(cls), instance_(instance) {}
     Variant invoke(std::int32_t dispid, InvokeKind kind, std::vector<Variant>& args) override;
+    // A value the library handed out, copied; the library releases its own.
+    Variant take(McVariant& m) const {
+        Variant v = fromMc(m);
+        if (lib_->freeValue) lib_->freeValue(&m);
+        return v;
+    }
+    const McLibrary* lib_;
     const McClass* cls_;
     void* instance_;
 };
 
 Variant Adapter::invoke(std::int32_t dispid, InvokeKind kind, std::vector<Variant>& args) {
+    if (!instance_) return {};
     // The host's strings live here for the call.
     std::vector<std::string> texts(args.size());
     std::vector<McVariant> mc(args.size());
@@ -61,23 +72,11 @@ Variant Adapter::invoke(std::int32_t dispid, InvokeKind kind, std::vector<Varian
     McVariant result{};
     const std::int32_t err = cls_->invoke(instance_, dispid, static_cast<std::int32_t>(kind),
                                           mc.data(), static_cast<std::int32_t>(mc.size()), &result);
-    // A string the library handed back is its malloc'ed copy.
-    auto take = [](McVariant& m) {
-        Variant v = fromMc(m);
-        if (m.type == McString) std::free(const_cast<char*>(m.text));
-        return v;
-    };
-    // Arguments the member replaced are the library's now: take and free them.
+    // Arguments the member replaced hold the library's values now.
     for (std::size_t i = 0; i < mc.size(); ++i)
         if (mc[i].text != sent[i].text || mc[i].type != sent[i].type ||
-            mc[i].integer != sent[i].integer || mc[i].real != sent[i].real) {
-            if (mc[i].type == McString && mc[i].text == sent[i].text) {
-                mc[i].text = nullptr; // still the host's own string
-                args[i] = Variant(texts[i]);
-            } else {
-                args[i] = take(mc[i]);
-            }
-        }
+            mc[i].integer != sent[i].integer || mc[i].real != sent[i].real)
+            args[i] = take(mc[i]);
     Variant r = take(result);
     if (err != 0) throw VbError(err, "Automation error in a control");
     return r;
@@ -85,16 +84,19 @@ Variant Adapter::invoke(std::int32_t dispid, InvokeKind kind, std::vector<Varian
 
 class Loaded final : public LoadedControl {
 public:
-    Loaded(const McClass* cls, void* instance)
-        : adapter_(std::make_shared<Adapter>(cls, instance)) {}
+    Loaded(const McLibrary* lib, const McClass* cls, void* instance, void* surface)
+        : adapter_(std::make_shared<Adapter>(lib, cls, instance)),
+          surface_(static_cast<QWidget*>(surface)) {}
     ~Loaded() override {
         adapter_->cls_->destroy(adapter_->instance_);
         adapter_->instance_ = nullptr;
     }
     std::shared_ptr<Dispatch> dispatch() override { return adapter_; }
+    QWidget* surface() const override { return surface_.data(); }
 
 private:
     std::shared_ptr<Adapter> adapter_;
+    QPointer<QWidget> surface_;
 };
 
 } // namespace
@@ -151,10 +153,10 @@ std::unique_ptr<LoadedControl> createControl(forms::Container& parent,
     for (std::int32_t i = 0; i < lib->classCount; ++i) {
         const McClass& c = lib->classes[i];
         if (!c.classId || classId != c.classId || !c.create) continue;
-        McHost host{static_cast<void*>(parent.containerWidget())};
+        McHost host{static_cast<void*>(parent.containerWidget()), nullptr};
         void* instance = c.create(&host);
         if (!instance) return nullptr;
-        return std::make_unique<Loaded>(&c, instance);
+        return std::make_unique<Loaded>(lib, &c, instance, host.surfaceWidget);
     }
     return nullptr;
 }

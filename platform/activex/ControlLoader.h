@@ -10,12 +10,16 @@
 #include <memory>
 #include <string>
 
+class QWidget;
+
 namespace platform::activex {
 
 class LoadedControl {
 public:
     virtual ~LoadedControl() = default;
     virtual std::shared_ptr<Dispatch> dispatch() = 0;
+    // The control's surface on the host's page; null when the library gave none.
+    virtual QWidget* surface() const = 0;
 };
 
 // Null when the class is not registered or its library cannot be loaded.

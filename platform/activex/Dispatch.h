@@ -7,6 +7,7 @@
 #include "Variant.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,11 +45,25 @@ public:
     Variant call(std::int32_t dispid, std::vector<Variant> args = {});
     Variant callRef(std::int32_t dispid, std::vector<Variant>& args);
 
+    // The control's place on its page, in twips (nothing for an empty site).
+    void Move(int left, int top, int width = -1, int height = -1);
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    // The input focus: SetFocus puts it on the control; GotFocus and LostFocus
+    // are raised when it enters the control (its surface or anything on it) and
+    // when it leaves.
+    void SetFocus();
+    std::function<void()> GotFocus;
+    std::function<void()> LostFocus;
+
     // Tests place an object of their own.
     void setObject(std::shared_ptr<Dispatch> object) { object_ = std::move(object); }
     Dispatch* object() const { return object_.get(); }
 
 private:
+    void watchFocus();
     std::string name_;
     std::string classId_;
     std::shared_ptr<Dispatch> object_;

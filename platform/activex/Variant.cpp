@@ -1,6 +1,8 @@
 #include "Variant.h"
 
+#include "../runtime/Strict.h"
 #include "../runtime/Vb.h"
+#include "../runtime/VbError.h"
 
 #include <cmath>
 #include <limits>
@@ -10,6 +12,7 @@ namespace platform::activex {
 double Variant::toDouble() const {
     switch (type()) {
     case Type::Empty:
+    case Type::Missing:
         return 0;
     case Type::Boolean:
         return std::get<bool>(v_) ? -1 : 0;
@@ -57,6 +60,7 @@ std::int32_t Variant::toLong() const {
 std::string Variant::toString() const {
     switch (type()) {
     case Type::Empty:
+    case Type::Missing:
         return "";
     case Type::Boolean:
         return std::get<bool>(v_) ? "True" : "False";
@@ -72,6 +76,45 @@ std::string Variant::toString() const {
         return std::get<std::string>(v_);
     }
     return "";
+}
+
+namespace {
+void requirePresent(const Variant& v) {
+    if (v.isMissing()) throw VbError(449, "Argument not optional");
+}
+} // namespace
+
+double Variant::asDouble() const {
+    requirePresent(*this);
+    if (type() != Type::String) return toDouble();
+    const auto& s = std::get<std::string>(v_);
+    if (s == "True") return -1;
+    if (s == "False") return 0;
+    auto n = StrictDouble(s);
+    if (!n) throw VbError(vberr::TypeMismatch, "Type mismatch");
+    return *n;
+}
+
+bool Variant::asBool() const {
+    if (type() == Type::Boolean) return std::get<bool>(v_);
+    return asDouble() != 0;
+}
+
+std::int16_t Variant::asInteger() const {
+    return CInt(asDouble());
+}
+
+std::int32_t Variant::asLong() const {
+    return CLng(asDouble());
+}
+
+float Variant::asSingle() const {
+    return CSng(asDouble());
+}
+
+std::string Variant::asString() const {
+    requirePresent(*this);
+    return toString();
 }
 
 } // namespace platform::activex

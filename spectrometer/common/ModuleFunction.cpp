@@ -36,11 +36,6 @@ long LeadingLong(const std::string& text) {
     return LeadingWhole(text, false).value_or(0);
 }
 
-void ShowDemoMessage() {
-    platform::MsgBox(Lang("Demo模式下没有此功能！", "Can't use this function in demo mode."),
-                     platform::vbOKOnly, std::string());
-}
-
 bool CheckDataRange(const std::string& MinText, const std::string& MaxText,
                     const std::string& ValueText, int DataType) {
     if (DataType < 1 || DataType > 5) return false;

@@ -31,12 +31,6 @@ ModuleFunction& Module();
 // Back to the values at program start (tests start every case from there).
 void ResetModule();
 
-// One language-dependent text of a message: Chinese when the mode is 0, else
-// English. (The window's own captions follow the mode 1 rule instead.)
-inline const std::string& Lang(const std::string& chinese, const std::string& english) {
-    return Module().IntLanguageMode == 0 ? chinese : english;
-}
-
 // The leading number of a reply or a setting, rounded to a whole number with
 // halves to even, as an Integer (16 bits) or a Long (32 bits); 0 when the text
 // holds no number or one that does not fit (a garbled reply).
@@ -44,9 +38,6 @@ int LeadingInteger(const std::string& text);
 long LeadingLong(const std::string& text);
 // The same, with nothing when the number does not fit the type (16 or 32 bits).
 std::optional<long> LeadingWhole(const std::string& text, bool sixteenBit);
-
-// The box every instrument command shows in demo mode.
-void ShowDemoMessage();
 
 // True when the value may be used; otherwise shows "The data is not correct.
 // Please confirm." (the same text in both languages). DataType 1 Byte,

@@ -2,6 +2,7 @@
 // of the whole instrument inside one read sequence, and demo mode when the
 // instrument does not answer.
 #include "Protocol.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 #include "spectrometer/ui/FrmWait.h"
@@ -21,16 +22,10 @@ namespace {
 
 const std::string Section = "Spectrometer operating";
 const std::string SystemIni = "System.ini";
-const std::string OkCr = std::string("OK") + CR;
 
 // An instrument that answers "Q" with "E06" after every reset would keep the
 // connect polling and resetting for ever; after this many resets it gives up.
 constexpr int MaxRecoveries = 3;
-
-// Boxes and dialogs take English for every language mode other than 0.
-bool english() {
-    return Module().IntLanguageMode != 0;
-}
 
 bool quitting() {
     return platform::EventLoop::instance().quitRequested();
@@ -144,7 +139,7 @@ void FrmSpectrograph::connectFailed(bool readSequenceOpen) {
     TxtDemo.setVisible(true);
     // What was read before the failure stays, in the description, the window
     // and System.ini alike: they must describe the same instrument.
-    if (english())
+    if (MessagesAreEnglish())
         platform::MsgBox("Failed to connect to the serial port.", platform::vbOKOnly,
                          std::string("Information"));
     else
@@ -153,13 +148,12 @@ void FrmSpectrograph::connectFailed(bool readSequenceOpen) {
 
 bool FrmSpectrograph::identifyInstrument(const platform::Stopwatch& t0) {
     auto& m = Module();
-    static const std::string e02 = std::string("E02") + CR;
     for (;;) {
         platform::DoEvents();
         StrReceiver.clear();
         // A motion broken off earlier may have left the motion mode, in which
         // the reply would never reach StrReceiver.
-        LngCom_Mode = 9;
+        LngCom_Mode = ReplyMode::Query;
         StrCommand = std::string("?") + CR;
         BlnBusy = true;
         MSComm1.setOutput(StrCommand);
@@ -173,7 +167,7 @@ bool FrmSpectrograph::identifyInstrument(const platform::Stopwatch& t0) {
         if (reply.size() < 6) {
             ChkElectricDoubleOut.setEnabled(false);
             LblModul.setCaption(" Unknow");
-            if (reply == OkCr) return true;
+            if (reply == ReplyOK) return true;
         } else {
             const auto pieces = splitAtCr(reply);
             if (pieces.size() >= 3 && pieces[2] == "OK") {
@@ -200,7 +194,7 @@ bool FrmSpectrograph::identifyInstrument(const platform::Stopwatch& t0) {
             endInDemoMode();
             return false;
         }
-        const bool askAgain = reply == e02;
+        const bool askAgain = reply == ErrorReply(2);
         // Shown once and left up: raising it at every attempt would take the
         // focus from the user twenty times a second.
         if (!askAgain && !(FrmWaitRef().loaded() && FrmWaitRef()().Visible()))
@@ -208,7 +202,7 @@ bool FrmSpectrograph::identifyInstrument(const platform::Stopwatch& t0) {
         if (t0.passed(3.0)) {
             FrmWait& box = FrmWaitRef()();
             box.Label1.setCaption(
-                english()
+                MessagesAreEnglish()
                     ? "Connection timeout, failed to establish communication with the spectrometer!"
                     : "连接超时,与光谱仪建立通讯失败！");
             if (!box.Visible()) box.Show();
@@ -254,9 +248,7 @@ void FrmSpectrograph::ConnectSpec() {
                 QuerySpec("d");
                 const int enabled = firstDigit(StrReceiver);
                 if (enabled == 0 || enabled == 1) {
-                    BlnIgnoreClick = true;
-                    ChkElectricDoubleOut.setValue(enabled);
-                    BlnIgnoreClick = false;
+                    SetValueInCode(ChkElectricDoubleOut, enabled);
                     if (enabled == 1) {
                         Frame6.setEnabled(true);
                         Frame8.setEnabled(true);
@@ -266,9 +258,7 @@ void FrmSpectrograph::ConnectSpec() {
                         QuerySpec("c");
                         const int automatic = firstDigit(StrReceiver);
                         if (automatic == 0 || automatic == 1) {
-                            BlnIgnoreClick = true;
-                            ChkSwitchWL.setValue(automatic);
-                            BlnIgnoreClick = false;
+                            SetValueInCode(ChkSwitchWL, automatic);
                         }
                     }
                 }
@@ -277,9 +267,9 @@ void FrmSpectrograph::ConnectSpec() {
             // Open the read sequence.
             QuerySpec("Q");
             BlnBusy = false;
-            if (StrReceiver == OkCr) break;
-            if (StrReceiver == std::string("E03") + CR) {
-                if (english())
+            if (StrReceiver == ReplyOK) break;
+            if (StrReceiver == ErrorReply(3)) {
+                if (MessagesAreEnglish())
                     platform::MsgBox("The monochromator or spectrometer parameters are not found.",
                                      platform::vbOKOnly, std::string("Prompt"));
                 else
@@ -287,7 +277,7 @@ void FrmSpectrograph::ConnectSpec() {
                                      std::string("提示"));
                 return;
             }
-            if (StrReceiver != std::string("E06") + CR) return;
+            if (StrReceiver != ErrorReply(6)) return;
             // The instrument must be reset: an empty write sequence, then
             // identify it again.
             if (++recoveries > MaxRecoveries) {
@@ -296,7 +286,7 @@ void FrmSpectrograph::ConnectSpec() {
             }
             for (const char* command : {"S", "f0", "E01"}) {
                 StrReceiver.clear();
-                LngCom_Mode = 9;
+                LngCom_Mode = ReplyMode::Query;
                 SendSpec(command);
                 Delay(2);
             }
@@ -342,8 +332,8 @@ void FrmSpectrograph::ConnectSpec() {
         // The exit mirror's anchor.
         QuerySpec("W");
         BlnBusy = false;
-        if (StrReceiver.size() >= OkCr.size() &&
-            StrReceiver.compare(StrReceiver.size() - OkCr.size(), OkCr.size(), OkCr) == 0)
+        if (StrReceiver.size() >= ReplyOK.size() &&
+            StrReceiver.compare(StrReceiver.size() - ReplyOK.size(), ReplyOK.size(), ReplyOK) == 0)
             LngMirrorAnchor = LeadingWhole(StrReceiver, false).value_or(LngMirrorAnchor);
 
         // Close the read sequence.
@@ -376,7 +366,7 @@ void FrmSpectrograph::GetGratingParameter(int g) {
     if (g < 1 || g > 3) return;
     QuerySpec("T" + std::to_string(LngGratingDesk) + std::to_string(g));
     // An absent grating keeps what an earlier connection read.
-    if (StrReceiver == std::string("N") + CR) return;
+    if (StrReceiver == ReplyN) return;
     const auto f = takeFields(StrReceiver, 4);
     const long zero = wholeField(f[0]);
     const long raw = wholeField(f[1]);

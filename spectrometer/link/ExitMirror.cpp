@@ -2,6 +2,9 @@
 // automatic switching and its wavelength, the mirror's anchor, and the
 // read-backs of all of them into the window.
 #include "Protocol.h"
+#include "spectrometer/common/Boxes.h"
+#include "spectrometer/common/BusyScope.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 
@@ -19,27 +22,17 @@ using platform::vbInformation;
 using platform::vbOKOnly;
 
 namespace {
-const std::string OkCr = std::string("OK") + CR;
-
-void demoBox() {
-    ShowDemoMessage();
-}
 
 // A box with the program's title.
 void programBox(const std::string& chinese, const std::string& english) {
     MsgBox(Lang(chinese, english), vbInformation);
 }
 
-// A box with an empty title.
-void plainBox(const std::string& chinese, const std::string& english) {
-    MsgBox(Lang(chinese, english), vbInformation, std::string());
-}
-
 // One exchange that leaves BlnBusy as the caller has it (the read-backs run
 // inside their callers' exchanges).
 void ask(FrmSpectrograph& f, const std::string& text, double wait = 2) {
     f.StrReceiver.clear();
-    f.LngCom_Mode = 9;
+    f.LngCom_Mode = ReplyMode::Query;
     f.SendSpec(text);
     f.Delay(wait);
 }
@@ -53,21 +46,9 @@ void showDualExit(FrmSpectrograph& f, bool on) {
 }
 } // namespace
 
-void FrmSpectrograph::SelectExitInCode(int Index) {
-    BlnIgnoreClick = true;
-    OptOut[Index].setValue(true);
-    BlnIgnoreClick = false;
-}
-
-void FrmSpectrograph::SetCheckInCode(CheckBox& box, int value) {
-    BlnIgnoreClick = true;
-    box.setValue(value);
-    BlnIgnoreClick = false;
-}
-
 void FrmSpectrograph::ShowExitInUse() {
     if (IntMirrorStatus == 0 || IntMirrorStatus == 1) {
-        SelectExitInCode(IntMirrorStatus);
+        SetValueInCode(OptOut[IntMirrorStatus], true);
     } else {
         OptOut[0].setValue(false);
         OptOut[1].setValue(false);
@@ -81,8 +62,7 @@ void FrmSpectrograph::ReadUnitChannelMode() {
 
 void FrmSpectrograph::ChkElectricDoubleOut_Click() {
     try {
-        if (!Module().BlnSpecConnected) {
-            demoBox();
+        if (RefusedInDemo()) {
             BlnIgnoreClick = true;
             return;
         }
@@ -100,7 +80,7 @@ void FrmSpectrograph::ChkElectricDoubleOut_Click() {
         if (ChkElectricDoubleOut.Value() == 1) {
             showDualExit(*this, true);
             QuerySpec("D1");
-            if (StrReceiver != OkCr) {
+            if (StrReceiver != ReplyOK) {
                 programBox("设置双出口启动未成功。", "Failed to enable the dual output ports.");
                 showDualExit(*this, false);
                 BlnBusy = false;
@@ -108,7 +88,7 @@ void FrmSpectrograph::ChkElectricDoubleOut_Click() {
             }
             QuerySpec("t", 1000);
             const double port = platform::Val(StrReceiver.substr(0, 1));
-            if (port == 0 || port == 1) SelectExitInCode(static_cast<int>(port));
+            if (port == 0 || port == 1) SetValueInCode(OptOut[static_cast<int>(port)], true);
             QuerySpec("Q");
             QuerySpec("W");
             // An anchor that is no whole number of the instrument's range is
@@ -121,9 +101,9 @@ void FrmSpectrograph::ChkElectricDoubleOut_Click() {
             BlnBusy = false;
         } else {
             showDualExit(*this, false);
-            SetCheckInCode(ChkSwitchWL, 0);
+            SetValueInCode(ChkSwitchWL, 0);
             QuerySpec("D0");
-            if (StrReceiver != OkCr) {
+            if (StrReceiver != ReplyOK) {
                 programBox("设置双出口禁止未成功。", "Failed to disable the dual output ports.");
                 showDualExit(*this, true);
                 BlnBusy = false;
@@ -145,8 +125,7 @@ void FrmSpectrograph::OptOut_UserClick(int Index) {
     // An exit command sent now would cut into the exchange that is running
     // (its reply wait yields to this click), and in demo mode there is no
     // mirror: the buttons go back to the exit last read.
-    if (!Module().BlnSpecConnected) {
-        demoBox();
+    if (RefusedInDemo()) {
         ShowExitInUse();
         return;
     }
@@ -165,7 +144,7 @@ void FrmSpectrograph::OptOut_Click(int Index) {
     if (Index != 0 && Index != 1) return;
     OptOut[1 - Index].setEnabled(false);
     // Selected in code: the Click this raises must not turn the mirror twice.
-    SelectExitInCode(Index);
+    SetValueInCode(OptOut[Index], true);
     // The lock of the whole window, except the exit buttons and the light source.
     for (Control* c : std::initializer_list<Control*>{&CmdStability,   &ChkElectricDoubleOut,
                                                       &CboGrating,     &CboSpeed,
@@ -210,7 +189,7 @@ void FrmSpectrograph::GetMirrorStatus() {
             return;
         }
         IntMirrorStatus = static_cast<int>(exit);
-        SelectExitInCode(IntMirrorStatus);
+        SetValueInCode(OptOut[IntMirrorStatus], true);
         Label12.setCaption(std::to_string(IntMirrorStatus));
         Label12.setForeColor(platform::forms::vbRed);
         ReadUnitChannelMode();
@@ -238,20 +217,20 @@ void FrmSpectrograph::SetSwitchWL(int Status) {
     try {
         if (Status == 1) {
             QuerySpec("C1", 1000);
-            if (StrReceiver.empty()) plainBox("StrReceiver为空", "Function Strreceiver is null. ");
-            if (StrReceiver != OkCr) {
+            if (StrReceiver.empty()) InfoBox("StrReceiver为空", "Function Strreceiver is null. ");
+            if (StrReceiver != ReplyOK) {
                 BlnBusy = false;
                 return;
             }
-            SetCheckInCode(ChkSwitchWL, 1);
+            SetValueInCode(ChkSwitchWL, 1);
             IntAutoSwitchOut = 1;
         } else {
             QuerySpec("C0", 1000);
-            if (StrReceiver != OkCr) {
+            if (StrReceiver != ReplyOK) {
                 BlnBusy = false;
                 return;
             }
-            SetCheckInCode(ChkSwitchWL, 0);
+            SetValueInCode(ChkSwitchWL, 0);
             IntAutoSwitchOut = 0;
         }
         BlnBusy = false;
@@ -259,14 +238,14 @@ void FrmSpectrograph::SetSwitchWL(int Status) {
         ReadUnitChannelMode();
     } catch (const std::exception&) {
         BlnBusy = false;
-        plainBox("SetSwitchWL发生错误！", "Error in calling function SetSwitchWL.");
+        ProcedureErrorBox("SetSwitchWL", ErrorWording::Calling);
     }
 }
 
 void FrmSpectrograph::GetSwitchStatus() {
     const auto failed = [this] {
         BlnBusy = false;
-        plainBox("GetSwitchStatus发生错误！", "Error in calling function GetSwitchStatus.");
+        ProcedureErrorBox("GetSwitchStatus", ErrorWording::Calling);
     };
     try {
         QuerySpec("c", 1000);
@@ -277,7 +256,7 @@ void FrmSpectrograph::GetSwitchStatus() {
             return;
         }
         IntAutoSwitchOut = static_cast<int>(state);
-        SetCheckInCode(ChkSwitchWL, IntAutoSwitchOut);
+        SetValueInCode(ChkSwitchWL, IntAutoSwitchOut);
         BlnBusy = false;
     } catch (const std::exception&) {
         failed();
@@ -301,9 +280,9 @@ void FrmSpectrograph::CmdSetMirrorWL_Click() {
         return;
     }
     if (typed)
-        plainBox("切换出口波长不能大于5000！", "The switching wavelength can't be more then 5000.");
+        InfoBox("切换出口波长不能大于5000！", "The switching wavelength can't be more then 5000.");
     else
-        plainBox("输入非法数字！", "Invalid numerical value.");
+        InfoBox("输入非法数字！", "Invalid numerical value.");
     showAccepted();
     EnableTrueOrFalse(true);
 }
@@ -317,7 +296,7 @@ void FrmSpectrograph::ApplyMirrorSwitchWL() {
         DblMirrorSwitchWL = *typed;
         SetMirrorSwitchWL(*typed);
     } else {
-        plainBox("输入非法数字！", "Invalid numerical value.");
+        InfoBox("输入非法数字！", "Invalid numerical value.");
         TxtMirrorWL.setText(platform::StrDouble(DblMirrorSwitchWL));
     }
 }
@@ -325,7 +304,7 @@ void FrmSpectrograph::ApplyMirrorSwitchWL() {
 void FrmSpectrograph::SetMirrorSwitchWL(double dblWavelen) {
     if (Busy()) return;
     try {
-        BlnBusy = true;
+        BusyScope busy(BlnBusy);
         QuerySpec("S");
         // One switching step per grating with an emendation, the first line
         // carrying the letter. Each grating converts the wavelength as given:
@@ -341,9 +320,7 @@ void FrmSpectrograph::SetMirrorSwitchWL(double dblWavelen) {
         Delay(2);
         QuerySpec("E01");
         GetMirrorSwitchWL();
-        BlnBusy = false;
     } catch (const std::exception&) {
-        BlnBusy = false;
     }
 }
 
@@ -386,7 +363,7 @@ void FrmSpectrograph::SetMirrorAnchor(long lngPos) {
         GetMirrorSwitchWL();
     } catch (const std::exception&) {
         BlnBusy = false;
-        plainBox("SetMirrorAnchor发生错误！", "SetMirrorAnchor error!");
+        ProcedureErrorBox("SetMirrorAnchor", ErrorWording::Short);
     }
 }
 
@@ -410,8 +387,8 @@ void FrmSpectrograph::layoutExitMirror() {
 }
 
 void FrmSpectrograph::languageExitMirror() {
-    const bool english = Module().IntLanguageMode == 1;
-    const std::string font = english ? "Arial" : "宋体";
+    const bool english = WindowIsEnglish();
+    const std::string font = FontOfLanguage(english);
     Label35.setCaption(english ? "Switching Wavelength" : "切  换  出  口  波  长：");
     Label8.setCaption(english ? "Current exports:" : "目前的光出口是：");
     for (Control* c : std::initializer_list<Control*>{&Label35, &Label8, &Label12})

@@ -5,6 +5,9 @@
 // begins; the user gives these as wavelengths. A table is "p" + grating + M
 // followed by M pairs (step, filter number); pair M is the end mark.
 #include "Protocol.h"
+#include "spectrometer/common/Boxes.h"
+#include "spectrometer/common/BusyScope.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 
@@ -27,10 +30,6 @@ using platform::vbOKOnly;
 namespace {
 constexpr double Int16Min = -32768.0, Int16Max = 32767.0;
 constexpr double Int32Min = -2147483648.0, Int32Max = 2147483647.0;
-
-void demoBox() {
-    ShowDemoMessage();
-}
 
 // A field as a whole number of the given range (nearest, halves to even);
 // nothing when the field is no number or does not fit.
@@ -57,14 +56,6 @@ std::vector<std::string> FrmSpectrograph::ReplyFields(const std::string& reply) 
     return fields;
 }
 
-void FrmSpectrograph::SetUseFilterInCode(int value) {
-    BlnIgnoreClick = true;
-    filterCheckByCode_ = true;
-    ChkUseFilter.setValue(value);
-    filterCheckByCode_ = false;
-    BlnIgnoreClick = false;
-}
-
 void FrmSpectrograph::CboUseFilterNumber_Click(int Index) {
     if (Index != 0 || CboUseFilterNumber[0].Text().empty()) return;
     const double count = platform::Val(CboUseFilterNumber[0].Text());
@@ -76,12 +67,11 @@ void FrmSpectrograph::CboUseFilterNumber_Click(int Index) {
 
 void FrmSpectrograph::ChkUseFilter_Click() {
     // The check box's own change in code: the event only clears the flag.
-    if (filterCheckByCode_) {
+    if (valueInCode_) {
         BlnIgnoreClick = false;
         return;
     }
-    if (!Module().BlnSpecConnected) {
-        demoBox();
+    if (RefusedInDemo()) {
         BlnIgnoreClick = true;
         return;
     }
@@ -91,24 +81,19 @@ void FrmSpectrograph::ChkUseFilter_Click() {
     }
     if (Busy()) return;
     try {
-        BlnBusy = true;
+        BusyScope busy(BlnBusy);
         const std::string onOff = ChkUseFilter.Value() == 1 ? "f1" : "f0";
         QuerySpec("S");
         QuerySpec(onOff);
         QuerySpec(closeOfGroup(LngGratingDesk));
         GetFilterWheelSet();
-        BlnBusy = false;
     } catch (const std::exception&) {
-        BlnBusy = false;
     }
 }
 
 void FrmSpectrograph::CmdFilterSet_Click() {
-    SetUseFilterInCode(1);
-    if (!Module().BlnSpecConnected) {
-        demoBox();
-        return;
-    }
+    SetValueInCode(ChkUseFilter, 1);
+    if (RefusedInDemo()) return;
     if (Busy()) return;
     if (MsgBox(Lang("此参数请不要随意更改，确认更改滤光片起始波长？",
                     "Please don't change this parameter. Are you sure to change the initial "
@@ -207,7 +192,7 @@ void FrmSpectrograph::GetFilterWheelSet() {
             LngFilterCount = *filters;
             LngFirstFilterPos = *first;
             LngFilterTotalSteps = *total;
-            SetUseFilterInCode(IntFilterWheelState);
+            SetValueInCode(ChkUseFilter, IntFilterWheelState);
 
             QuerySpec("p" + std::to_string(ref) + "8");
             const auto table = ReplyFields(StrReceiver);
@@ -235,10 +220,7 @@ void FrmSpectrograph::GetFilterWheelSet() {
 void FrmSpectrograph::SetNewFilterWheel(long FilterCount, long FirstFilterPos,
                                         long FilterTotalSteps,
                                         const std::array<long, 8>& Filterpos) {
-    const auto failed = [] {
-        MsgBox(Lang("SetNewFilterWheel发生错误！", "Error in calling function SetNewFilterWheel."),
-               vbInformation, std::string());
-    };
+    const auto failed = [] { ProcedureErrorBox("SetNewFilterWheel", ErrorWording::Calling); };
     // The wheel holds at most eight filters: a larger count is refused before
     // anything is written, so that no half-written geometry stays open on the
     // instrument.
@@ -248,7 +230,7 @@ void FrmSpectrograph::SetNewFilterWheel(long FilterCount, long FirstFilterPos,
         return;
     }
     try {
-        BlnBusy = true;
+        BusyScope busy(BlnBusy);
         QuerySpec("S");
         QuerySpec("F" + std::to_string(FilterCount));
         QuerySpec(std::to_string(FirstFilterPos));
@@ -256,9 +238,7 @@ void FrmSpectrograph::SetNewFilterWheel(long FilterCount, long FirstFilterPos,
         for (long i = 0; i < FilterCount; ++i)
             QuerySpec(std::to_string(Filterpos[static_cast<std::size_t>(i)]));
         QuerySpec("E01");
-        BlnBusy = false;
     } catch (const std::exception&) {
-        BlnBusy = false;
         failed();
     }
 }
@@ -267,7 +247,7 @@ void FrmSpectrograph::SetFilterWorkWaveL(long UsingFilterCounts,
                                          const std::array<double, 6>& StartWaveLength) {
     if (UsingFilterCounts < 0 || UsingFilterCounts > 5) return;
     try {
-        BlnBusy = true;
+        BusyScope busy(BlnBusy);
         QuerySpec("S");
         const long M = UsingFilterCounts + 1;
         // The gratings from 1 up to the first one the instrument did not report.
@@ -284,11 +264,8 @@ void FrmSpectrograph::SetFilterWorkWaveL(long UsingFilterCounts,
             }
         }
         QuerySpec("E01");
-        BlnBusy = false;
     } catch (const std::exception&) {
-        BlnBusy = false;
-        MsgBox(Lang("SetFilterWorkWaveL发生错误！", "SetFilterWorkWaveL error!"), vbInformation,
-               std::string());
+        ProcedureErrorBox("SetFilterWorkWaveL", ErrorWording::Short);
     }
 }
 
@@ -314,8 +291,8 @@ void FrmSpectrograph::layoutFilterWheel() {
 }
 
 void FrmSpectrograph::languageFilterWheel() {
-    const bool english = Module().IntLanguageMode == 1;
-    const std::string font = english ? "Arial" : "宋体";
+    const bool english = WindowIsEnglish();
+    const std::string font = FontOfLanguage(english);
     Label13.setCaption(english ? "Number of Filters" : "滤光片使用数目：");
     Label14.setCaption(english ? "Initial Wavelength" : "各滤光片的起始波长：");
     Label13.setFontName(font);

@@ -1,7 +1,9 @@
 // The link to the monochromator: sending, the receive handlers, the waits that
 // yield, the motion stream and the UI lock.
 #include "Protocol.h"
+#include "spectrometer/common/Boxes.h"
 #include "spectrometer/common/ControlIds.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 
@@ -38,7 +40,7 @@ void FrmSpectrograph::SendSpec(const std::string& text) {
 
 void FrmSpectrograph::QuerySpec(const std::string& text, double wait) {
     StrReceiver.clear();
-    LngCom_Mode = 9;
+    LngCom_Mode = ReplyMode::Query;
     BlnBusy = true;
     SendSpec(text);
     Delay(wait);
@@ -47,7 +49,7 @@ void FrmSpectrograph::QuerySpec(const std::string& text, double wait) {
 void FrmSpectrograph::MSComm1_OnComm() {
     if (MSComm1.CommEvent() != platform::comm::comEvReceive) return;
     auto& m = Module();
-    if (LngCom_Mode == 1) {
+    if (LngCom_Mode == ReplyMode::Motion) {
         // The instrument sends its reports in bursts; letting a burst finish
         // keeps the number of receive events (and display refreshes) low.
         platform::Sleep(100);
@@ -56,7 +58,7 @@ void FrmSpectrograph::MSComm1_OnComm() {
         DblCurrentWaveL = ChangeStepToWavelengh(LngCurrentPos);
         ShowWavelength(DblCurrentWaveL);
         m.BlnReplyComplete = EndsInTerminator(StrMoveBuffer);
-    } else if (LngCom_Mode == 9) {
+    } else if (LngCom_Mode == ReplyMode::Query) {
         StrReceiver += MSComm1.Input();
         m.BlnReplyComplete = EndsInTerminator(StrReceiver);
     }
@@ -65,10 +67,10 @@ void FrmSpectrograph::MSComm1_OnComm() {
 
 void FrmSpectrograph::MSComm2_OnComm() {
     if (MSComm2.CommEvent() != platform::comm::comEvReceive) return;
-    if (LngCom_Mode == 9) {
+    if (LngCom_Mode == ReplyMode::Query) {
         StrReceiver2 += MSComm2.Input();
         if (EndsInTerminator(StrReceiver2)) Module().BlnReplyComplete = true;
-    } else if (LngCom_Mode == 1) {
+    } else if (LngCom_Mode == ReplyMode::Motion) {
         // A late reply of the acquisition unit during a motion belongs to the
         // unit's own buffer (emptied by its next exchange); it must neither
         // replace the motion stream nor end the motion's wait.
@@ -87,20 +89,19 @@ void FrmSpectrograph::lampRule(double previous, double w) {
 }
 
 void FrmSpectrograph::decodeMotion(double& previous, Stopwatch& lastReport, bool& endMarkWaiting) {
-    static const std::string okCr = std::string("OK") + CR;
     auto& m = Module();
     while (!StrMoveBuffer.empty()) {
         const auto c = static_cast<unsigned char>(StrMoveBuffer.front());
         if (c == 0) {
             if (StrMoveBuffer.size() >= 4 &&
-                StrMoveBuffer.compare(StrMoveBuffer.size() - 3, 3, okCr) == 0) {
+                StrMoveBuffer.compare(StrMoveBuffer.size() - 3, 3, ReplyOK) == 0) {
                 m.BlnReplyComplete = true;
                 return;
             }
             // An end mark whose "OK" CR is still on its way: keep it and wait
             // for the rest, rather than reading "OK" CR as three step reports.
             const std::string rest = StrMoveBuffer.substr(1);
-            if (rest.size() < okCr.size() && okCr.compare(0, rest.size(), rest) == 0) {
+            if (rest.size() < ReplyOK.size() && ReplyOK.compare(0, rest.size(), rest) == 0) {
                 if (!endMarkWaiting) lastReport.restart();
                 endMarkWaiting = true;
                 return;
@@ -137,12 +138,12 @@ void FrmSpectrograph::Delay(double DblTime) {
             StrMoveBuffer.clear();
             return;
         }
-        if (LngCom_Mode == 1) decodeMotion(previous, lastReport, endMarkWaiting);
+        if (LngCom_Mode == ReplyMode::Motion) decodeMotion(previous, lastReport, endMarkWaiting);
         if (m.BlnReplyComplete) {
             m.BlnReplyComplete = false;
             return;
         }
-        if (LngCom_Mode == 1 && lastReport.passed(1.0)) return;
+        if (LngCom_Mode == ReplyMode::Motion && lastReport.passed(1.0)) return;
         DoEvents();
     }
 }
@@ -158,8 +159,7 @@ void FrmSpectrograph::WaitReply() {
             DoEvents();
         m.BlnReplyComplete = false;
     } catch (const std::exception&) {
-        platform::MsgBox(Lang("Delay发生错误！", "Delay error!"), platform::vbInformation,
-                         std::string());
+        ProcedureErrorBox("Delay", ErrorWording::Short);
     }
 }
 

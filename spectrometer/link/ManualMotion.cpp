@@ -1,7 +1,9 @@
 // The manual motion controls: grating and speed lists, increment and target
 // moves, hold-to-move buttons and re-anchoring.
 #include "Protocol.h"
+#include "spectrometer/common/Boxes.h"
 #include "spectrometer/common/ControlIds.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 
@@ -18,12 +20,6 @@ using platform::vbOKOnly;
 
 namespace {
 constexpr double Sin58 = 0.848048096156426;
-
-bool demoRefused() {
-    if (Module().BlnSpecConnected) return false;
-    ShowDemoMessage();
-    return true;
-}
 
 void prompt(const std::string& chinese, const std::string& english) {
     MsgBox(Lang(chinese, english), vbInformation, Lang("提示", "Prompt"));
@@ -75,7 +71,7 @@ void FrmSpectrograph::CboGrating_Click() {
         CboGrating.SetFocus();
         return;
     }
-    if (demoRefused() || Busy()) return;
+    if (RefusedInDemo() || Busy()) return;
     try {
         // The list's text may be "2.4": the instrument gets the grating number
         // the range check accepted, never the raw text.
@@ -83,7 +79,7 @@ void FrmSpectrograph::CboGrating_Click() {
             static_cast<int>(std::nearbyint(*platform::ParseNumber(CboGrating.Text())));
         EnableTrueOrFalse(false);
         BlnBusy = true;
-        LngCom_Mode = 1;
+        LngCom_Mode = ReplyMode::Motion;
         StrReceiver.clear();
         StrMoveBuffer.clear();
         SendSpec("G" + std::to_string(newGrating));
@@ -91,7 +87,7 @@ void FrmSpectrograph::CboGrating_Click() {
         Delay(100);
         setMousePointer(vbDefault);
         if (ChkSwitchWL.Value() == 1) {
-            LngCom_Mode = 9;
+            LngCom_Mode = ReplyMode::Query;
             StrReceiver.clear();
             SendSpec("w0");
             setMousePointer(vbHourglass);
@@ -112,7 +108,7 @@ void FrmSpectrograph::CboGrating_Click() {
             BlnBusy = true;
             MoveStep(LngTargetPos);
         } else if (oldGrating != 1 && IntCurrentGrating == 1) {
-            LngCom_Mode = 9;
+            LngCom_Mode = ReplyMode::Query;
             StrReceiver.clear();
             BlnBusy = true;
             SendSpec("H");
@@ -133,7 +129,7 @@ void FrmSpectrograph::CboSpeed_Click() {
         CboSpeed.SetFocus();
         return;
     }
-    if (demoRefused() || Busy()) return;
+    if (RefusedInDemo() || Busy()) return;
     try {
         EnableTrueOrFalse(false);
         const double v = *platform::ParseNumber(CboSpeed.Text());
@@ -178,7 +174,7 @@ void FrmSpectrograph::IncrementMove(bool up) {
         notANumber();
         return;
     }
-    if (demoRefused() || Busy()) return;
+    if (RefusedInDemo() || Busy()) return;
     try {
         BlnBusy = true;
         QueryCurrentGrating();
@@ -225,7 +221,7 @@ void FrmSpectrograph::CmdRun_Click() {
         notANumber();
         return;
     }
-    if (demoRefused() || Busy()) return;
+    if (RefusedInDemo() || Busy()) return;
     try {
         EnableTrueOrFalse(false);
         BlnBusy = true;
@@ -255,7 +251,7 @@ void FrmSpectrograph::CmdRun_Click() {
 
 void FrmSpectrograph::CmdMaxHand1_MouseDown(int Button, int, float, float) {
     if (Button != 1) return;
-    if (demoRefused() || Busy()) return;
+    if (RefusedInDemo() || Busy()) return;
     BlnHoldReleased = false;
     BlnHoldPressing = true;
     try {
@@ -275,7 +271,7 @@ void FrmSpectrograph::CmdMaxHand1_MouseDown(int Button, int, float, float) {
         } else if (known && !BlnHoldReleased) {
             // A release during the grating query (a quick click) means no move;
             // an unknown grating gives no move command either.
-            LngCom_Mode = 1;
+            LngCom_Mode = ReplyMode::Motion;
             StrReceiver.clear();
             Module().BlnStopScan = false;
             StrMoveBuffer.clear();
@@ -291,7 +287,7 @@ void FrmSpectrograph::CmdMaxHand1_MouseDown(int Button, int, float, float) {
 
 void FrmSpectrograph::CmdMinHand1_MouseDown(int Button, int, float, float) {
     if (Button != 1) return;
-    if (demoRefused() || Busy()) return;
+    if (RefusedInDemo() || Busy()) return;
     BlnHoldReleased = false;
     BlnHoldPressing = true;
     try {
@@ -303,7 +299,7 @@ void FrmSpectrograph::CmdMinHand1_MouseDown(int Button, int, float, float) {
         if (platform::Val(LblDisplay.Caption()) == 0) {
             belowZero();
         } else if (known && !BlnHoldReleased) {
-            LngCom_Mode = 1;
+            LngCom_Mode = ReplyMode::Motion;
             StrReceiver.clear();
             Module().BlnStopScan = false;
             StrMoveBuffer.clear();
@@ -319,20 +315,20 @@ void FrmSpectrograph::CmdMinHand1_MouseDown(int Button, int, float, float) {
 
 void FrmSpectrograph::CmdMaxHand1_MouseUp(int Button, int, float, float) {
     if (Button != 1 || !Module().BlnSpecConnected || !BlnBusy) return;
-    if (BlnHoldPressing && LngCom_Mode != 1) {
+    if (BlnHoldPressing && LngCom_Mode != ReplyMode::Motion) {
         // The press is asking for the grating (it will then not move at all)
         // or reading the position back after its move: a stop now would only
         // empty the reply of that query.
         BlnHoldReleased = true;
         return;
     }
-    LngCom_Mode = 9;
+    LngCom_Mode = ReplyMode::Query;
     StrReceiver.clear();
     MSComm1.setOutput(std::string("*") + CR);
 }
 
 void FrmSpectrograph::CmdGotoZero_Click() {
-    if (demoRefused() || Busy()) return;
+    if (RefusedInDemo() || Busy()) return;
     try {
         EnableTrueOrFalse(false);
         BlnBusy = true;
@@ -351,7 +347,7 @@ void FrmSpectrograph::CmdGotoZero_Click() {
             }
         }
         StrReceiver.clear();
-        LngCom_Mode = 9;
+        LngCom_Mode = ReplyMode::Query;
         SendSpec("H");
         Delay(1000);
         BlnBusy = false;
@@ -363,8 +359,7 @@ void FrmSpectrograph::CmdGotoZero_Click() {
         BlnBusy = false;
         BlnCanntStopRun = false;
         EnableTrueOrFalse(true);
-        MsgBox(Lang("ReAnchor发生错误！", "Error in calling function ReAnchor."), vbInformation,
-               std::string());
+        ProcedureErrorBox("ReAnchor", ErrorWording::Calling);
     }
 }
 

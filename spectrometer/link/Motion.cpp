@@ -1,5 +1,8 @@
 // Moves of the turret, the grating change, the drive speed and the stop buttons.
 #include "Protocol.h"
+#include "spectrometer/common/Boxes.h"
+#include "spectrometer/common/BusyScope.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 
@@ -11,7 +14,7 @@
 namespace moravel {
 
 void FrmSpectrograph::MoveStep(long lngStep) {
-    LngCom_Mode = 1;
+    LngCom_Mode = ReplyMode::Motion;
     StrCommand = "B" + std::to_string(lngStep) + CR;
     Module().BlnStopScan = false;
     StrReceiver.clear();
@@ -24,7 +27,7 @@ void FrmSpectrograph::MoveStep(long lngStep) {
 
 bool FrmSpectrograph::MoveWaveLength(int intGrating, double& dblWavelen) {
     BlnBusy = true;
-    LngCom_Mode = 3;
+    LngCom_Mode = ReplyMode::Hold;
     LngTargetPos = WaveLenghToPos(intGrating, dblWavelen);
     const long C = LngSpecGratingCounts;
     if ((intGrating == 2 && (C == 2 || C == 3)) || (intGrating == 3 && C == 3)) {
@@ -35,7 +38,7 @@ bool FrmSpectrograph::MoveWaveLength(int intGrating, double& dblWavelen) {
         if (static_cast<double>(LngTargetPos) < Z - eighth)
             LngTargetPos = static_cast<long>(std::nearbyint(Z - eighth));
     }
-    LngCom_Mode = 1;
+    LngCom_Mode = ReplyMode::Motion;
     StrCommand = "B" + std::to_string(LngTargetPos) + CR;
     BlnBusy = true;
     StrReceiver.clear();
@@ -62,7 +65,7 @@ void FrmSpectrograph::ChangeGrating(long NewGrating) {
                          platform::vbOKOnly, Lang("错误！", "Error"));
     } else {
         BlnBusy = true;
-        LngCom_Mode = 1;
+        LngCom_Mode = ReplyMode::Motion;
         StrReceiver.clear();
         StrMoveBuffer.clear();
         CmdSamplingStop.setEnabled(false);
@@ -90,21 +93,16 @@ void FrmSpectrograph::ChangeGrating(long NewGrating) {
 void FrmSpectrograph::ChangeRunSpeed(int speed) {
     if (Busy()) return;
     try {
+        BusyScope busy(BlnBusy);
         QuerySpec("V" + std::to_string(speed));
-        if (StrReceiver == std::string("OK") + CR) LngCurrentSpeed = speed;
-        BlnBusy = false;
+        if (StrReceiver == ReplyOK) LngCurrentSpeed = speed;
     } catch (const std::exception&) {
-        BlnBusy = false;
-        platform::MsgBox(Lang("ChangeRunSpeed发生错误！", "ChangeRunSpeed error!"),
-                         platform::vbInformation, std::string());
+        ProcedureErrorBox("ChangeRunSpeed", ErrorWording::Short);
     }
 }
 
 void FrmSpectrograph::CmdStopTop_Click() {
-    if (!Module().BlnSpecConnected) {
-        ShowDemoMessage();
-        return;
-    }
+    if (RefusedInDemo()) return;
     if (BlnCanntStopRun) return;
     Module().BlnStopScan = true;
     StrReceiver.clear();

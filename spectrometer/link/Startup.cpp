@@ -1,5 +1,6 @@
 // The main window's load and unload: the program's start-up and shut-down.
 #include "spectrometer/common/ControlIds.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmComSet.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
@@ -63,7 +64,7 @@ void FrmSpectrograph::Form_Load() {
     // 4.
     DblPI = 4 * std::atan(1.0);
     BlnBusy = false;
-    LngCom_Mode = 9;
+    LngCom_Mode = ReplyMode::Query;
 
     // 5., 6. The speed and filter-count lists.
     CboSpeed.Clear();

@@ -1,5 +1,7 @@
 // Conversions between turret steps and wavelengths. The grating's angle is
 // (step - Z) * 2 pi / N and the wavelength K * sin(angle).
+#include "spectrometer/common/Boxes.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 
@@ -36,10 +38,6 @@ int sectorOf(double a, long N, long gratings) {
     return 0;
 }
 
-void infoBox(const std::string& chinese, const std::string& english) {
-    platform::MsgBox(Lang(chinese, english), platform::vbInformation, std::string());
-}
-
 double twoDecimals(double v) {
     return platform::Round2(v);
 }
@@ -71,7 +69,7 @@ long FrmSpectrograph::lngWaveLToPos(int grating, double wavelength) {
     const int g = grating >= 0 && grating <= 3 ? grating : 0;
     const double K = SngEmendation[static_cast<std::size_t>(g)];
     if (K == 0 || DblPI == 0) {
-        infoBox("lngWaveLToPos发生错误！", "lngWaveLToPos error!");
+        ProcedureErrorBox("lngWaveLToPos", ErrorWording::Short);
         return 0;
     }
     double w = wavelength;
@@ -101,7 +99,7 @@ double FrmSpectrograph::StepToWavelengh(int grating, long step) {
     if (step < 0 || step > LngSpecTotalSteps) return 0;
     const int g = grating >= 0 && grating <= 3 ? grating : 0;
     if (LngSpecTotalSteps == 0) {
-        infoBox("StepToWavelengh发生错误！", "Error in calling function StepToWavelengh.");
+        ProcedureErrorBox("StepToWavelengh", ErrorWording::Calling);
         return 0;
     }
     const double N = static_cast<double>(LngSpecTotalSteps);
@@ -115,7 +113,7 @@ double FrmSpectrograph::StepToWavelengh(int grating, long step) {
 double FrmSpectrograph::DblPosToWaveL(int intGratingNO, long lngPos) {
     if (lngPos < 0 || lngPos > LngSpecTotalSteps) return 0;
     if (LngSpecTotalSteps == 0) {
-        infoBox("dblPosToWaveL发生错误！", "dblPosToWaveL error!");
+        ProcedureErrorBox("dblPosToWaveL", ErrorWording::Short);
         return 0;
     }
     const int g = intGratingNO >= 0 && intGratingNO <= 3 ? intGratingNO : 0;

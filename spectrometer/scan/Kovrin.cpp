@@ -2,6 +2,7 @@
 // through the monochromator link, and the showing of its settings.
 #include "Kovrin.h"
 
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/link/Protocol.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
@@ -151,7 +152,7 @@ std::string& FrmSpectrograph::DAReceiver() {
 
 void FrmSpectrograph::ExchangeDA(const std::string& command, double wait) {
     DAReceiver().clear();
-    LngCom_Mode = 9;
+    LngCom_Mode = ReplyMode::Query;
     DAPort().setOutput(command + CR);
     Delay(wait);
 }
@@ -283,10 +284,10 @@ void FrmSpectrograph::ConnectDataAcquisition() {
         BlnBusy = true;
 
         StrReceiver2.clear();
-        LngCom_Mode = 9;
+        LngCom_Mode = ReplyMode::Query;
         MSComm2.setOutput(std::string("q") + CR);
         waitTimer1(500);
-        if (StrReceiver2 != std::string("OK") + CR) {
+        if (StrReceiver2 != ReplyOK) {
             BlnBusy = false;
             CmdReConnect.setVisible(true);
             m.BlnDAConnected = false;
@@ -296,7 +297,7 @@ void FrmSpectrograph::ConnectDataAcquisition() {
         }
 
         StrReceiver2.clear();
-        LngCom_Mode = 9;
+        LngCom_Mode = ReplyMode::Query;
         MSComm2.setOutput(std::string("a") + CR);
         waitTimer1(50);
         for (auto& f : StrDAField)
@@ -350,14 +351,14 @@ bool FrmSpectrograph::ConnectDataAcquisitionViaSpec() {
     auto& m = Module();
     try {
         StrReceiver.clear();
-        LngCom_Mode = 9;
+        LngCom_Mode = ReplyMode::Query;
         MSComm1.setOutput(std::string("a") + CR);
     } catch (const std::exception&) {
         BlnBusy = false;
         return false;
     }
     Delay(2);
-    if (StrReceiver == std::string("E08") + CR) {
+    if (StrReceiver == ErrorReply(8)) {
         // The monochromator's word that nothing answers behind it.
         m.BlnDAConnected = false;
         BlnBusy = false;

@@ -2,6 +2,7 @@
 
 #include "FrmSpectrograph.h"
 #include "spectrometer/common/ControlIds.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 
 namespace moravel {
@@ -61,8 +62,8 @@ void FrmComSet::Form_Load() {
 }
 
 void FrmComSet::LanguageConversion() {
-    const bool en = Module().IntLanguageMode != 0;
-    setFontName(en ? "Arial" : "宋体");
+    const bool en = MessagesAreEnglish();
+    setFontName(FontOfLanguage(en));
     setCaption(en ? "Serial Port Settings" : "串口设置");
     Frame3.setCaption(en ? "Composite Light Source" : "复合光源");
     Label2.setCaption(en ? "Halvoran composite light source" : "Halvoran复合光源");
@@ -87,7 +88,7 @@ void FrmComSet::LanguageConversion() {
 
 void FrmComSet::ShowState() {
     auto& m = Module();
-    const bool en = m.IntLanguageMode != 0;
+    const bool en = MessagesAreEnglish();
     auto state = [en](Label& l, bool on) {
         l.setCaption(on ? (en ? "Connection" : "已连接") : (en ? "Not connection" : "未连接"));
         l.setForeColor(on ? vbGreen : vbRed);

@@ -12,6 +12,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TimerControl.h"
+#include "spectrometer/link/Protocol.h"
 
 #include <array>
 #include <optional>
@@ -34,7 +35,7 @@ public:
     int IntCurrentGrating = 0;
     bool BlnBusy = false;
     int IntMirrorStatus = 0;
-    long LngCom_Mode = 9;
+    long LngCom_Mode = ReplyMode::Query; // what the receive handler does (Protocol.h)
     bool BlnCanntStopRun = false;
 
     // ---- Public operations ----
@@ -123,6 +124,17 @@ public:
 
     // ---- Private members, in the order the window declares them ----
     bool BlnIgnoreClick = true;
+    // Sets a check box's or an option button's value from code: the Click that
+    // the change raises finds BlnIgnoreClick and valueInCode_ set and only
+    // clears the flag (also in demo mode, where a user's click is refused).
+    template <class Box, class Value> void SetValueInCode(Box& box, Value value) {
+        BlnIgnoreClick = true;
+        valueInCode_ = true;
+        box.setValue(value);
+        valueInCode_ = false;
+        BlnIgnoreClick = false;
+    }
+    bool valueInCode_ = false;
     bool BlnScanCancelled = false;
     std::string StrCommand;
     std::string StrMoveBuffer;

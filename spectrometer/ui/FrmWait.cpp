@@ -1,5 +1,6 @@
 #include "FrmWait.h"
 
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 
 namespace moravel {
@@ -43,8 +44,8 @@ void FrmWait::layout() {
 
 void FrmWait::Form_Load() {
     // The dialogs take English for every language mode other than 0.
-    const bool english = Module().IntLanguageMode != 0;
-    const std::string font = english ? "Arial" : "宋体";
+    const bool english = MessagesAreEnglish();
+    const std::string font = FontOfLanguage(english);
     setFontName(font);
     Label1.setFontName(font);
     Label2.setFontName(font);

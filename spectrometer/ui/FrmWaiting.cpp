@@ -1,5 +1,6 @@
 #include "FrmWaiting.h"
 
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 
 namespace moravel {
@@ -30,8 +31,8 @@ void FrmWaiting::layout() {
 }
 
 void FrmWaiting::Form_Load() {
-    const bool english = Module().IntLanguageMode != 0;
-    const std::string font = english ? "Arial" : "宋体";
+    const bool english = MessagesAreEnglish();
+    const std::string font = FontOfLanguage(english);
     setFontName(font);
     Label1.setFontName(font);
     setCaption(english ? "Please wait" : "请稍候");

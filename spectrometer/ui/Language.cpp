@@ -1,4 +1,5 @@
 // The window's texts in Simplified Chinese and English, and the language menu.
+#include "spectrometer/common/Language.h"
 #include "FrmComSet.h"
 #include "FrmSpectrograph.h"
 #include "spectrometer/common/ControlIds.h"
@@ -10,18 +11,14 @@
 namespace moravel {
 
 namespace {
-// English when the mode is exactly 1; any other value gives Chinese here
-// (message boxes choose English for anything but 0).
-bool english() {
-    return Module().IntLanguageMode == 1;
-}
+// The window's own texts: English only for mode 1.
 const std::string& T(const std::string& chinese, const std::string& eng) {
-    return english() ? eng : chinese;
+    return WindowLang(chinese, eng);
 }
 } // namespace
 
 void FrmSpectrograph::LanguageConversion() {
-    const std::string font = english() ? "Arial" : "宋体";
+    const std::string font = WindowIsEnglish() ? "Arial" : "宋体";
     setCaption(T("MoravelKestrune光电光谱仪控制系统 V1.6.5",
                  "Moravel Spectrometer Control System V1.6.5"));
     setFontName(font);

@@ -1,5 +1,6 @@
 // Start-up steps and texts of the pages that each subject lays out.
 #include "FrmSpectrograph.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 
 #include "platform/runtime/Vb.h"
@@ -53,7 +54,7 @@ void FrmSpectrograph::layoutInstrumentHeadings() {
 }
 
 void FrmSpectrograph::languageInstrument() {
-    const bool en = Module().IntLanguageMode == 1;
+    const bool en = WindowIsEnglish();
     auto T = [en](const char* zh, const char* eng) { return std::string(en ? eng : zh); };
     Label17.setCaption(T("仪器型号：", "Type:"));
     Label3[0].setCaption(T("仪器编号：", "Instrument NO.:"));

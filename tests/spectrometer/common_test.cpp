@@ -1,8 +1,14 @@
 // The module's helpers: range check, INI keys beside the program, text files.
+#include "spectrometer/common/Boxes.h"
+#include "spectrometer/common/BusyScope.h"
+#include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "tests/support/Fixture.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace moravel;
 
@@ -77,4 +83,56 @@ TEST_F(ModuleHelpers, FilterCharsAndTextFiles) {
     EXPECT_EQ(ReadTextFile(f), "three\r\n");
     WriteTextFile("x", path("missing/dir/f.txt"), false); // silent
     EXPECT_TRUE(boxes_->shown.empty());
+}
+
+// The two language rules part for a mode that the language commands never
+// write; each box of a procedure's error names it in the wording it keeps.
+TEST_F(ModuleHelpers, LanguageRulesAndProcedureErrorBoxes) {
+    const struct {
+        int mode;
+        bool messages, window;
+        const char *shortText, *callingText;
+    } cases[] = {
+        {0, false, false, "Delay发生错误！", "ReAnchor发生错误！"},
+        {1, true, true, "Delay error!", "Error in calling function ReAnchor."},
+        {2, true, false, "Delay error!", "Error in calling function ReAnchor."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Module().IntLanguageMode = c.mode;
+        EXPECT_EQ(MessagesAreEnglish(), c.messages);
+        EXPECT_EQ(WindowIsEnglish(), c.window);
+        EXPECT_EQ(Lang("中", "en"), c.messages ? "en" : "中");
+        EXPECT_EQ(WindowLang("中", "en"), c.window ? "en" : "中");
+        boxes_->clear();
+        ProcedureErrorBox("Delay", ErrorWording::Short);
+        ProcedureErrorBox("ReAnchor", ErrorWording::Calling);
+        ASSERT_EQ(boxes_->prompts(), (std::vector<std::string>{c.shortText, c.callingText}));
+        for (const auto& box : boxes_->shown) {
+            EXPECT_EQ(box.buttons, platform::vbInformation);
+            EXPECT_EQ(box.title, std::string());
+        }
+    }
+}
+
+TEST_F(ModuleHelpers, DemoRefusalAndBusyScope) {
+    Module().BlnSpecConnected = true;
+    EXPECT_FALSE(RefusedInDemo());
+    EXPECT_TRUE(boxes_->shown.empty());
+    Module().BlnSpecConnected = false;
+    EXPECT_TRUE(RefusedInDemo());
+    EXPECT_EQ(boxes_->prompts(), std::vector<std::string>{"Demo模式下没有此功能！"});
+
+    // The guard is set inside and clear after, also when an error ends the
+    // procedure; the caller's box then finds the link free.
+    bool busy = false;
+    bool inside = false;
+    try {
+        BusyScope scope(busy);
+        inside = busy;
+        throw std::runtime_error("port");
+    } catch (const std::runtime_error&) {
+        EXPECT_FALSE(busy);
+    }
+    EXPECT_TRUE(inside);
 }

@@ -97,7 +97,7 @@ TEST_F(ExitMirror, EnablingTheDualExit) {
         peer->commands.clear();
         boxes_->clear();
         replies = c.replies;
-        w->SetCheckInCode(w->ChkElectricDoubleOut, 0);
+        w->SetValueInCode(w->ChkElectricDoubleOut, 0);
         w->OptOut[0].setValue(false);
         w->OptOut[1].setValue(false);
         w->LngMirrorAnchor = 7;
@@ -128,8 +128,8 @@ TEST_F(ExitMirror, DisablingTheDualExitUnticksAutomaticSwitchingWithoutSendingC0
         peer->commands.clear();
         boxes_->clear();
         replies["D0"] = accepted ? "OK\r" : "N\r";
-        w->SetCheckInCode(w->ChkElectricDoubleOut, 1);
-        w->SetCheckInCode(w->ChkSwitchWL, 1);
+        w->SetValueInCode(w->ChkElectricDoubleOut, 1);
+        w->SetValueInCode(w->ChkSwitchWL, 1);
         w->IntAutoSwitchOut = 1;
 
         w->ChkElectricDoubleOut.click();
@@ -211,7 +211,7 @@ TEST_F(ExitMirror, ChoosingAnExitMovesTheMirrorAndReadsItBack) {
         replies["t"] = c.t;
         w->IntMirrorStatus = 9;
         w->Label12.setCaption("-");
-        w->SelectExitInCode(0);
+        w->SetValueInCode(w->OptOut[0], true);
         bool lockedDuringTheMove = false;
         onLine = [&](const std::string& cmd) {
             if (cmd == "w1")
@@ -243,7 +243,7 @@ TEST_F(ExitMirror, ChoosingAnExitMovesTheMirrorAndReadsItBack) {
 // mode, must not put "w0"/"w1" on the line; the buttons show the exit last read.
 TEST_F(ExitMirror, AUserClickNeverCutsIntoAnExchange) {
     w->IntMirrorStatus = 0;
-    w->SelectExitInCode(0);
+    w->SetValueInCode(w->OptOut[0], true);
     replies["v"] = ""; // the running exchange waits its full 2 s
     platform::RunAfter(0.5, [this] { w->OptOut[1].click(); });
     w->QuerySpec("v");
@@ -344,7 +344,7 @@ TEST_F(ExitMirror, SetSwitchWLClearsBusyOnEveryWayOut) {
         boxes_->clear();
         replies["C1"] = replies["C0"] = c.reply;
         const int before = c.on == 1 ? 0 : 1;
-        w->SetCheckInCode(w->ChkSwitchWL, before);
+        w->SetValueInCode(w->ChkSwitchWL, before);
         w->IntAutoSwitchOut = before;
         w->BlnBusy = true;
 

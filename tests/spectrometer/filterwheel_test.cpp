@@ -145,7 +145,7 @@ TEST_F(FilterWheel, TypedValuesThatFailTheChecksSendNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.count) + (c.rows.empty() ? "" : " " + c.rows.back()));
         boxes_->clear();
-        w->SetUseFilterInCode(0);
+        w->SetValueInCode(w->ChkUseFilter, 0);
         typeStarts(c.count, c.rows);
         boxes_->answers.push_back(c.answer);
 
@@ -196,7 +196,7 @@ TEST_F(FilterWheel, SwitchingTheWheelWritesAndReadsBack) {
         SCOPED_TRACE(c.onOff);
         peer->commands.clear();
         w->LngGratingDesk = c.group;
-        w->SetUseFilterInCode(c.before);
+        w->SetValueInCode(w->ChkUseFilter, c.before);
         replies["F"] = std::string(c.before == 0 ? "1" : "0") + "\r5\r0\r3200\rOK\r";
         replies["p18"] = tableReply(1, {320, 535, 850, 1000, 1100});
 
@@ -237,7 +237,7 @@ TEST_F(FilterWheel, TheClickFlagAndDemoMode) {
     // The button in demo mode ticks the wheel in code, which shows no second
     // box: exactly the one demo box.
     boxes_->clear();
-    w->SetUseFilterInCode(0);
+    w->SetValueInCode(w->ChkUseFilter, 0);
     w->CmdFilterSet.click();
     EXPECT_EQ(boxes_->prompts(), Lines{"Can't use this function in demo mode."});
     EXPECT_EQ(w->ChkUseFilter.Value(), 1);
