@@ -31,24 +31,6 @@ constexpr Range Scalars[] = {
     {"SLVL", 0.004, 5, false, 1},
 };
 
-} // namespace
-
-// Strict, whatever the locale: the whole text (blanks around allowed) is one
-// number.
-std::optional<double> parseNumber(const std::string& text) {
-    std::size_t b = text.find_first_not_of(' ');
-    std::size_t e = text.find_last_not_of(' ');
-    if (b == std::string::npos) return std::nullopt;
-    if (text[b] == '+') ++b;
-    double v = 0;
-    const auto r = std::from_chars(text.data() + b, text.data() + e + 1, v);
-    if (r.ec != std::errc() || r.ptr != text.data() + e + 1 || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-namespace {
-
 std::optional<double> parse(const std::string& text) {
     return parseNumber(text);
 }
@@ -95,9 +77,7 @@ DualLockInSettings defaultDualLockInSettings() {
 }
 
 std::string DualLockIn::number(double v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
-    return std::string(buf, r.ptr);
+    return formatNumber(v);
 }
 
 double DualLockIn::setting(const std::string& mnemonic) const {

@@ -40,10 +40,6 @@ struct DualLockInSettings {
     int lastStatusQuery = 0;                              // the index of LIAS?
 };
 
-// A number as the simulated instruments read it: the whole text (blanks
-// around allowed), a point as the decimal separator whatever the locale.
-std::optional<double> parseNumber(const std::string& text);
-
 // The amplifier's state after "*RST".
 DualLockInSettings defaultDualLockInSettings();
 

@@ -29,6 +29,13 @@
 
 namespace sim {
 
+// A number as the simulated instruments read it: the whole text (blanks
+// around allowed), a point as the decimal separator whatever the locale.
+std::optional<double> parseNumber(const std::string& text);
+// A number as they print it: six significant digits, a point, no trailing
+// zeros ("0.001", "1e-05", "26").
+std::string formatNumber(double v);
+
 // A misbehaviour for the commands that match: a line matches when the key is a
 // prefix of the line followed by CR ("T0" matches "T01" and "T02"; "E\r" only
 // "E"; "" every line, value lines included).

@@ -3,6 +3,8 @@
 #include "AcquisitionUnit.h"
 #include "DualLockIn.h"
 #include "Monochromator.h"
+#include "PellamyLockIn.h"
+#include "TessaroLockIn.h"
 #include "platform/comm/Simulator.h"
 
 namespace sim {
@@ -28,6 +30,21 @@ void registerAll() {
     });
     platform::comm::registerSimulator("arvesto", [] {
         auto a = std::make_shared<DualLockIn>(DualLockIn::Model::Single810);
+        a->setLatency(0.02);
+        return a;
+    });
+    platform::comm::registerSimulator("tessaro", [] {
+        auto a = std::make_shared<TessaroLockIn>(7225);
+        a->setLatency(0.02);
+        return a;
+    });
+    platform::comm::registerSimulator("tessine", [] {
+        auto a = std::make_shared<TessaroLockIn>(7265);
+        a->setLatency(0.02);
+        return a;
+    });
+    platform::comm::registerSimulator("pellamy", [] {
+        auto a = std::make_shared<PellamyLockIn>();
         a->setLatency(0.02);
         return a;
     });

@@ -4,8 +4,10 @@
 #include "platform/comm/Simulator.h"
 #include "platform/runtime/Clock.h"
 #include "sim/DualLockIn.h"
+#include "sim/PellamyLockIn.h"
 #include "sim/PtyServer.h"
 #include "sim/Registry.h"
+#include "sim/TessaroLockIn.h"
 #include "tests/support/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -195,18 +197,87 @@ TEST_F(LockInTest, DualKnobsAndWrongSettings) {
     EXPECT_NEAR(t[1].at - t[0].at, 1.5 + amp->latency(), 1e-9);
 }
 
+TEST_F(LockInTest, TessaroTakesPacedCommandsInBothForms) {
+    for (int model : {7225, 7265}) {
+        SCOPED_TRACE(model);
+        auto amp = std::make_shared<sim::TessaroLockIn>(model);
+        amp->setSignal([] { return 2.5e-4; });
+        attach(amp, "9600,E,7,1");
+        const Step steps[] = {
+            {"RS 11 2", ""},      {"DD", "13\r"},         {"DD 44", ""},      {"DD", "44\r"},
+            {"IMODE", "0\r"},     {"IMODE 2", ""},        {"IMODE", "2\r"},   {"IMODE 3", ""},
+            {"IMODE", "2\r"},     {"VMODE3", ""},         {"VMODE", "3\r"},   {"VMODE 1", ""},
+            {"VMODE", "1\r"},     {"SEN12", ""},          {"SEN", "12\r"},    {"SEN.", "1e-05\r"},
+            {"SEN 28", ""},       {"SEN", "12\r"},        {"TC 14", ""},      {"TC.", "1\r"},
+            {"LF", "3 1\r"},      {"LF 3 0", ""},         {"LF", "3 0\r"},    {"MAG.", "0.00025\r"},
+            {"X. ", "0.00025\r"}, {"XY.", "0.00025,0\r"}, {"AUTOMATIC1", ""}, {"NOPE", ""},
+        };
+        for (const auto& s : steps)
+            EXPECT_EQ(paced(s.command, 0.01, "\r"), s.reply) << s.command;
+        EXPECT_EQ(paced("ID", 0.01, "\r"), std::to_string(model) + "\r");
+        EXPECT_EQ(amp->settings().automatic, 1);
+        // Written at once, the command loses characters and is not understood.
+        EXPECT_EQ(exchange("ID\r"), "");
+        // Wrong settings: nothing understood.
+        attach(amp, "9600,N,8,1");
+        EXPECT_EQ(paced("ID", 0.01, "\r"), "");
+    }
+}
+
+TEST_F(LockInTest, PellamyAnswersEveryCommandWithCrLf) {
+    auto amp = std::make_shared<sim::PellamyLockIn>();
+    amp->setSignal([] { return 0.0005; });
+    attach(amp, "9600,N,8,1");
+    const Step steps[] = {
+        {"ID", "5210\r\n"},  {"TC", "6\r\n"},  {"SEN", "8\r\n"},   {"MAG", "5000\r\n"},
+        {"SEN 9", "\r\n"},   {"SEN", "9\r\n"}, {"SEN 16", "\r\n"}, {"SEN", "9\r\n"},
+        {"MAG", "1667\r\n"}, {"XX", "\r\n"},
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ(paced(s.command, 0.1, "\r\n"), s.reply) << s.command;
+    EXPECT_DOUBLE_EQ(sim::PellamyLockIn::fullScale(14), 1.0);
+    EXPECT_DOUBLE_EQ(sim::PellamyLockIn::fullScale(15), 3.0);
+    EXPECT_DOUBLE_EQ(sim::PellamyLockIn::fullScale(16), 0.0);
+    // A write ended with CR alone is answered the same; pieces with CR and LF apart.
+    amp->addFault("SEN", Fault::split(2, 0.2));
+    paced("SEN", 0.1, "\r");
+    EXPECT_EQ(pieces, (std::vector<std::string>{"9\r", "\n"}));
+    // Written at once, a query loses characters.
+    EXPECT_EQ(exchange("ID\r\n"), "\r\n");
+    amp->setIdentity("5209");
+    EXPECT_EQ(paced("ID", 0.1, "\r\n"), "5209\r\n");
+}
+
 TEST_F(LockInTest, RegisteredForPortsIniAndServedOnAPseudoTerminal) {
     sim::registerAll();
-    writeFile("Ports.ini", "[Ports]\nCOM2=sim:arvenil\nCOM4=sim:arvesto\n");
-    for (int port : {2, 4}) {
+    writeFile("Ports.ini", "[Ports]\nCOM2=sim:arvenil\nCOM4=sim:arvesto\nCOM5=sim:tessaro\n"
+                           "COM6=sim:tessine\nCOM7=sim:pellamy\n");
+    const struct {
+        int port;
+        const char* settings;
+        const char* id;
+        const char* reply;
+    } named[] = {
+        {2, "9600,N,8,1", "*IDN?", "Arvenil,830,s/n10830,ver1.07\r"},
+        {4, "9600,N,8,1", "*IDN?", "Arvesto,810,s/n10810,ver1.07\r"},
+        {5, "9600,E,7,1", "ID", "7225\r"},
+        {6, "9600,E,7,1", "ID", "7265\r"},
+        {7, "9600,N,8,1", "ID", "5210\r\n"},
+    };
+    for (const auto& n : named) {
         MSComm c;
         std::string got;
         c.OnComm = [&] { got += c.Input(); };
-        c.setCommPort(port);
+        c.setCommPort(n.port);
+        c.setSettings(n.settings);
         c.setPortOpen(true);
-        c.setOutput("*IDN?\r");
+        for (const char* p = n.id; *p; ++p) {
+            c.setOutput(std::string(1, *p));
+            pump(0.1);
+        }
+        c.setOutput("\r");
         pump(0.5);
-        EXPECT_EQ(got.substr(0, 8), port == 2 ? "Arvenil," : "Arvesto,");
+        EXPECT_EQ(got, n.reply) << n.port;
     }
 
     struct RealTime {

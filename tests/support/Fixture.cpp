@@ -20,6 +20,8 @@ void PlatformTest::SetUp() {
     platform::setClock(clock_);
     boxes_ = std::make_shared<platform::ScriptedMsgBox>();
     platform::setMsgBoxService(boxes_);
+    fileDialogs_ = std::make_shared<platform::forms::ScriptedFileDialog>();
+    platform::forms::setFileDialogService(fileDialogs_);
     char tmpl[] = "/tmp/moravel-test-XXXXXX";
     folder_ = ::mkdtemp(tmpl);
     platform::setAppPath(folder_);
@@ -35,6 +37,7 @@ void PlatformTest::TearDown() {
     platform::forms::CollectUnloadedForms();
     platform::comm::detachAllSimulators();
     platform::setMsgBoxService(nullptr);
+    platform::forms::setFileDialogService(nullptr);
     platform::EventLoop::instance().resetQuit();
     std::error_code ec;
     fs::remove_all(folder_, ec);

@@ -2,6 +2,7 @@
 // The common ground of a test: a virtual clock, scripted message boxes, a
 // fresh program folder in /tmp, and no simulator or form left from the test
 // before.
+#include "platform/forms/FileDialog.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/runtime/Clock.h"
 
@@ -30,6 +31,8 @@ protected:
 
     std::shared_ptr<platform::VirtualClock> clock_;
     std::shared_ptr<platform::ScriptedMsgBox> boxes_;
+    // Cancels every file dialog unless a test queues an answer.
+    std::shared_ptr<platform::forms::ScriptedFileDialog> fileDialogs_;
     std::string folder_;
 };
 

@@ -1,0 +1,54 @@
+#pragma once
+// Driving dialogs as a user would, for tests. Each call goes through the same
+// path as real input: the dialog's PreTranslateMessage first, then the
+// control or the dialog's handler.
+#include "platform/mfc/Types.h"
+
+#include <functional>
+#include <string>
+
+namespace mfc {
+class CWnd;
+class CDialog;
+} // namespace mfc
+
+namespace mfc::test {
+
+// A click on a button or check box (an auto check box toggles first).
+void click(CWnd* control);
+// Types into an edit: its text becomes `text` (one EN_CHANGE).
+void typeText(CWnd* edit, const std::string& text);
+// A key pressed while `target` (a dialog or one of its controls) has focus.
+void keyDown(CWnd* target, UINT vk);
+// Mouse messages at a point of `target`'s client area.
+void mouse(CWnd* target, UINT message, CPoint at, UINT flags = 0);
+// A scroll bar or slider moved by the user with that code (and thumb position).
+void scroll(CWnd* bar, UINT code, int thumbPos = 0);
+// One click on an up-down's upper (+1) or lower (-1) arrow.
+void spin(CWnd* upDown, int delta);
+// A command of the window's system menu.
+void sysCommand(CWnd* dialog, UINT id);
+// The caption's close box.
+void closeBox(CWnd* dialog);
+// The window is maximised or restored by the user.
+void maximize(CWnd* dialog);
+void restore(CWnd* dialog);
+
+// Serves the UI thread: posted work, repaints, timers; one pass.
+void pump();
+// Passes until `done` is true, at most `realSeconds` of real time (the
+// worker runs in real time); true when done.
+bool pumpUntil(const std::function<bool()>& done, double realSeconds = 10.0);
+
+// While a modal dialog runs (DoModal), this runs after its OnInitDialog and
+// before the modal loop: a test acts on the dialog there, typically ending
+// it. Cleared after one use.
+void onNextModal(std::function<void(CDialog*)> action);
+
+// Paints the window now (its colour hooks and surface run).
+void repaint(CWnd* window);
+
+// The pixels a window shows: its surface as last drawn (0x00RRGGBB).
+std::uint32_t surfacePixel(CWnd* window, int x, int y);
+
+} // namespace mfc::test
