@@ -138,6 +138,37 @@ private:
 };
 } // namespace
 
+std::string parameterStore(const MonochromatorConfig& c) {
+    std::string out = "model " + c.model + " type " + std::to_string(c.dualExitType) + "\n";
+    out += "instrument " + std::to_string(c.instrumentNumber) + " gratings " +
+           std::to_string(c.gratingCount) + " steps " + std::to_string(c.stepsPerTurn) + " group " +
+           std::to_string(c.gratingGroup) + "\n";
+    for (std::size_t i = 0; i < c.gratings.size(); ++i) {
+        const GratingData& g = c.gratings[i];
+        out += "grating " + std::to_string(i + 1);
+        if (!g.present) {
+            out += " absent\n";
+            continue;
+        }
+        out += " zero " + std::to_string(g.zeroStep) + " k " + std::to_string(g.rawEmendation) +
+               " lines " + std::to_string(g.linesPerMm) + " blaze " + std::to_string(g.blazeNm) +
+               " switch " + std::to_string(g.switchStep) + " mirror " +
+               std::to_string(g.mirrorSwitchStep) + " filters";
+        for (auto step : g.filterTable)
+            out += " " + std::to_string(step);
+        out += "\n";
+    }
+    out +=
+        "wheel " + std::string(c.filterWheelPresent ? (c.filterWheelOn ? "on" : "off") : "none") +
+        " count " + std::to_string(c.filterCount) + " first " + std::to_string(c.firstFilterPos) +
+        " turn " + std::to_string(c.filterStepsPerTurn) + " at";
+    for (auto p : c.filterPositions)
+        out += " " + std::to_string(p);
+    out += "\nanchor " + std::to_string(c.mirrorAnchor) + "\npower-on " +
+           std::to_string(c.powerOnMode) + " " + std::to_string(c.powerOnStep) + "\n";
+    return out;
+}
+
 double Monochromator::motionSeconds(std::int64_t steps, int speed) {
     if (steps < 0) steps = -steps;
     const std::int64_t perSecond = stepsPerSecond(speed);
@@ -291,6 +322,7 @@ GratingData* Monochromator::grating(const std::string& text, bool mustBePresent)
     const int g = text.back() - '0';
     const auto group = number(text.substr(1, text.size() - 2));
     if (g < 1 || g > 3 || !group || *group != s_.gratingGroup) return nullptr;
+    if (g == refusedGrating_) return nullptr;
     GratingData& d = s_.gratings[static_cast<std::size_t>(g - 1)];
     if (mustBePresent && !d.present) return nullptr;
     return &d;
@@ -309,6 +341,7 @@ Monochromator::Answer Monochromator::execute(SimLine& line, const std::string& t
             const bool taken = v && sink_(valueIndex_, *v);
             ++valueIndex_;
             if (--valuesLeft_ == 0) sink_ = nullptr;
+            if (silentValueLines_) return {};
             return {taken ? OK : InvalidCommand};
         }
         // The program has moved on: the rest of the values never come.
@@ -458,7 +491,8 @@ Monochromator::Answer Monochromator::command(SimLine& line, const std::string& t
         }
         // p + g + 8: the filter table of grating g.
         const int g = text[1] - '0';
-        if (g < 1 || g > 3 || !s_.gratings[static_cast<std::size_t>(g - 1)].present)
+        if (g < 1 || g > 3 || g == refusedGrating_ ||
+            !s_.gratings[static_cast<std::size_t>(g - 1)].present)
             return {NoSuchItem};
         const auto& table = s_.gratings[static_cast<std::size_t>(g - 1)].filterTable;
         std::string out = std::to_string(table.size()) + "\r";
@@ -488,7 +522,7 @@ Monochromator::Answer Monochromator::command(SimLine& line, const std::string& t
         s_.instrumentNumber = static_cast<std::int32_t>(*argNumber);
         expectValues(2, [this](int i, std::int64_t v) {
             if (i == 0) {
-                if (v < 1 || v > 3) return false;
+                if (v < 0 || v > 3) return false;
                 s_.gratingCount = static_cast<int>(v);
                 for (std::size_t g = static_cast<std::size_t>(v); g < 3; ++g)
                     s_.gratings[g].present = false;
@@ -548,7 +582,8 @@ Monochromator::Answer Monochromator::command(SimLine& line, const std::string& t
         const int g = text[1] - '0';
         const int m = text[2] - '0';
         if (m < 1 || m > 7) return {InvalidCommand};
-        if (g < 1 || g > 3 || !s_.gratings[static_cast<std::size_t>(g - 1)].present) {
+        if (g < 1 || g > 3 || g == refusedGrating_ ||
+            !s_.gratings[static_cast<std::size_t>(g - 1)].present) {
             expectValues(2 * m, ignore);
             return {NoSuchItem};
         }

@@ -97,6 +97,11 @@ struct MonochromatorConfig {
 MonochromatorConfig standardMonochromator(int gratings = 3, bool filterWheel = false,
                                           bool dualExit = false);
 
+// Every parameter the instrument stores (what the write sequences, "l" and
+// "~" program and the read sequence answers), one item a line, so that two
+// stores compare as texts.
+std::string parameterStore(const MonochromatorConfig& config);
+
 // The data-acquisition unit chained behind the monochromator: it gets the
 // lines the monochromator passes on ("a", "I", and the configuration sequence
 // opened by "A" + number outside a write sequence with its 14 further lines)
@@ -123,7 +128,15 @@ public:
     MonochromatorConfig& state() { return s_; }
     const MonochromatorConfig& state() const { return s_; }
 
+    // The stored parameters as parameterStore() writes them.
+    std::string parameters() const { return parameterStore(s_); }
+
     // Faults (LineInstrument::addFault) take the key of the line they match.
+    // Value lines are taken but not answered.
+    void setValueLinesSilent(bool on) { silentValueLines_ = on; }
+    // Grating g (1 .. 3; 0 none) answers "N" CR as if absent, to reads and
+    // writes ("T", "Z", "C", "p") alike, and keeps its data.
+    void setGratingAnswersN(int g) { refusedGrating_ = g; }
 
     void setChainedUnit(std::shared_ptr<ChainedUnit> unit) { unit_ = std::move(unit); }
     // A unit that answers a line with a text at once (nothing: no answer).
@@ -164,6 +177,8 @@ private:
     int valueIndex_ = 0;
     std::function<bool(int, std::int64_t)> sink_;
     int unitLinesLeft_ = 0;
+    bool silentValueLines_ = false;
+    int refusedGrating_ = 0;
 
     std::optional<Motion> motion_;
     double busyUntil_ = -1.0;

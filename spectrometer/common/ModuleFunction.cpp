@@ -111,11 +111,14 @@ std::string ReadTextFile(const std::string& Path) {
     return in.bad() ? "" : s.str();
 }
 
-void WriteTextFile(const std::string& Text, const std::string& Path, bool Append) {
-    std::ofstream out(platform::toNativePath(Path),
-                      std::ios::binary | (Append ? std::ios::app : std::ios::trunc));
-    if (!out) return;
+bool WriteTextFile(const std::string& Text, const std::string& Path, bool Append) {
+    if (!Append)
+        return platform::profile::writeFileAtomically(platform::toNativePath(Path), Text + "\r\n");
+    std::ofstream out(platform::toNativePath(Path), std::ios::binary | std::ios::app);
+    if (!out) return false;
     out << Text << "\r\n";
+    out.flush();
+    return static_cast<bool>(out);
 }
 
 } // namespace moravel

@@ -56,7 +56,9 @@ bool WriteCcdIni(const std::string& Section, const std::string& Key, const std::
 std::string FilterChars(const std::string& Text, const std::string& Allowed);
 // A whole text file; the empty text when it cannot be read.
 std::string ReadTextFile(const std::string& Path);
-// Writes Text and CR LF, appending or replacing; failures are silent.
-void WriteTextFile(const std::string& Text, const std::string& Path, bool Append);
+// Writes Text and CR LF, appending or replacing; true when the file holds it.
+// A replacement is written whole or not at all: the earlier file stays until
+// the new one is complete.
+bool WriteTextFile(const std::string& Text, const std::string& Path, bool Append);
 
 } // namespace moravel

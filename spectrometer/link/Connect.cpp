@@ -312,6 +312,9 @@ void FrmSpectrograph::ConnectSpec() {
         LblL[3].setCaption(std::to_string(desk));
 
         StrReceiver.clear();
+        // Only what this instrument reports counts as present: a grating of an
+        // instrument connected before must not be taken for one of this one.
+        BlnGratingValid.fill(false);
         GetGratingParameter(1);
         GetGratingParameter(2);
         if (LngSpecGratingCounts == 3) GetGratingParameter(3);
@@ -497,6 +500,7 @@ void FrmSpectrograph::layoutInstrument() {
     OptAppointPos.Move(120, 220, 2800, 300);
     OptClosePos.Move(120, 540, 2800, 300);
     OptClosePos.setCaption("上次正常关机位置");
+    OptAppointPos.setCaption("指定位置");
     OptAppointPos.setValue(true);
     CboOpenGratingID.Move(3300, 4150, 700, 315);
     CboOpenGratingID.setText("1");

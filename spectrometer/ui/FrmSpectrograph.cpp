@@ -57,6 +57,7 @@ void FrmSpectrograph::wireEvents() {
     wireManualMotion();
     wireFilterWheel();
     wireExitMirror();
+    wireParameters();
 }
 
 // Positions in twips. The window keeps one fixed layout: the tab pages on the

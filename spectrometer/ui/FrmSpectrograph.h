@@ -12,6 +12,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TimerControl.h"
+#include "spectrometer/link/BackupFile.h"
 #include "spectrometer/link/Protocol.h"
 
 #include <array>
@@ -68,8 +69,8 @@ public:
     void SetNewInstrument(long LngGratingDeskNO, long SpecNo, long SpecGratingCounts,
                           long SpecTotalSteps);
     void SetNewGrating(long LngGratingDeskNO, int GratingNO, long LngZeropos,
-                       float EmendationParameter, long GratingLines, long GratingBlazeWaveL);
-    void SetInstrumentType(long Instument, long Types);
+                       long EmendationParameter, long GratingLines, long GratingBlazeWaveL);
+    void SetInstrumentType(const std::string& Instument, const std::string& Types);
     void SetNewFilterWheel(long FilterCount, long FirstFilterPos, long FilterTotalSteps,
                            const std::array<long, 8>& Filterpos);
     void SetFilterWorkWaveL(long UsingFilterCounts, const std::array<double, 6>& StartWaveLength);
@@ -80,6 +81,21 @@ public:
     void SpecClose();
     void SetRealyEmendation(long GratingDeskNO, int GratingNO, double StandWaveL,
                             double EmendationWaveL);
+
+    // ---- Parameter programming, the power-on record and the backup ----
+    void ChangePowerOnPos(int mode, long s1, long s2, long s3, long p);
+    void CmdSysParaOK_Click();
+    void OptClosePos_Click();
+    void MnuBackupPara_Click();
+    void MnuRecoveryPara_Click();
+    // The system-parameter page as last read from the instrument (Cancel).
+    void ShowPowerOnFields();
+    // What a backup of the instrument holds; nothing when the page's filter
+    // count has no start-wavelength boxes.
+    std::optional<ParameterBackup> backupOfInstrument();
+    // The description a restore has just programmed, for its conversions.
+    void describeProgrammedInstrument(const ParameterBackup& b);
+    void wireParameters();
 
     // ---- Procedures used across the window's parts ----
     void WaitReply();
@@ -287,6 +303,9 @@ public:
 
 private:
     int linkWaits_ = 0;
+    // Set while the program itself selects a power-on option.
+    bool powerOnOptionByCode_ = false;
+    void setOptionInCode(OptionButton& option);
     void layout();
     void designTexts();
     void wireEvents();

@@ -65,6 +65,7 @@ void FrmSpectrograph::languageInstrument() {
     Label29.setCaption(T("光栅切换位置", "Switch to Wavelength"));
     Label30.setCaption(T("开机位置", "Initial Wavelength"));
     OptClosePos.setCaption(T("上次正常关机位置", "Last position before shutdown."));
+    OptAppointPos.setCaption(T("指定位置", "Appointed position"));
     Label32.setCaption(T("号光栅", "Graing"));
 }
 

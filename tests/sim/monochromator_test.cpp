@@ -19,6 +19,7 @@ using platform::comm::MSComm;
 using sim::Fault;
 using sim::Monochromator;
 using sim::MonochromatorConfig;
+using sim::parameterStore;
 using sim::standardMonochromator;
 
 namespace {
@@ -575,4 +576,92 @@ TEST_F(MonochromatorPtyTest, LostLineFailsWritesWithoutHanging) {
     pump(1.0);
     EXPECT_GE(now() - t0, 1.0);
     EXPECT_EQ(com.InBufferCount(), 0);
+}
+
+// The whole store programmed line by line, as a restore does it, into an
+// instrument that held other values.
+TEST_F(MonochromatorTest, ProgrammingTheWholeStoreReproducesIt) {
+    const MonochromatorConfig source = standardMonochromator(3, true, true);
+    MonochromatorConfig other = source;
+    other.model = "CDX 0001";
+    other.dualExitType = 0;
+    other.instrumentNumber = 77;
+    other.gratingCount = 1;
+    for (auto& g : other.gratings) {
+        g.zeroStep += 11, g.rawEmendation += 5, g.linesPerMm = 150, g.blazeNm = 300;
+        g.switchStep += 7, g.mirrorSwitchStep += 3;
+        for (auto& f : g.filterTable)
+            f += 1;
+    }
+    other.filterWheelOn = false;
+    other.firstFilterPos = 9, other.filterStepsPerTurn = 1000;
+    for (auto& p : other.filterPositions)
+        p += 2;
+    other.mirrorAnchor = 5;
+    other.powerOnMode = 1, other.powerOnStep = 1;
+    connect(other);
+    const std::string before = sim_->parameters();
+    ASSERT_NE(before, parameterStore(source));
+
+    const auto n = [](std::int64_t v) { return std::to_string(v); };
+    std::vector<std::string> lines = {"S", "N" + n(source.instrumentNumber), n(source.gratingCount),
+                                      n(source.stepsPerTurn)};
+    for (int i = 0; i < 3; ++i) {
+        const auto& g = source.gratings[static_cast<std::size_t>(i)];
+        lines.insert(lines.end(), {"T0" + n(i + 1), n(g.zeroStep), n(g.rawEmendation),
+                                   n(g.linesPerMm), n(g.blazeNm)});
+    }
+    lines.insert(lines.end(), {"E01", "S", "F" + n(source.filterCount), n(source.firstFilterPos),
+                               n(source.filterStepsPerTurn)});
+    for (auto p : source.filterPositions)
+        lines.push_back(n(p));
+    lines.push_back("E01");
+    for (int i = 0; i < 3; ++i) {
+        const auto& table = source.gratings[static_cast<std::size_t>(i)].filterTable;
+        lines.insert(lines.end(), {"S", "p" + n(i + 1) + n(static_cast<int>(table.size()))});
+        for (std::size_t k = 0; k < table.size(); ++k)
+            lines.insert(lines.end(), {n(table[k]), n(static_cast<int>(k + 1))});
+        lines.push_back("E01");
+    }
+    lines.insert(lines.end(),
+                 {"S", "f1", "E01", "S", "A" + n(source.gratings[0].mirrorSwitchStep),
+                  n(source.gratings[1].mirrorSwitchStep), n(source.gratings[2].mirrorSwitchStep),
+                  "E01", "S", "W" + n(source.mirrorAnchor), "E01", "l" + n(source.powerOnMode)});
+    for (const auto& g : source.gratings)
+        lines.push_back(n(g.switchStep));
+    lines.insert(lines.end(), {n(source.powerOnStep), "~0750", n(source.dualExitType)});
+    for (const auto& line : lines)
+        EXPECT_EQ(exchange(line), "OK\r") << line;
+    EXPECT_EQ(sim_->parameters(), parameterStore(source));
+}
+
+TEST_F(MonochromatorTest, StoreKnobsSilenceValueLinesAndRefuseAGrating) {
+    const std::string before = sim_->parameters();
+    sim_->setValueLinesSilent(true);
+    EXPECT_EQ(exchange("S"), "OK\r");
+    EXPECT_EQ(exchange("Z01"), "OK\r");
+    EXPECT_EQ(exchange("-40", 0.5), "") << "taken without an answer";
+    EXPECT_EQ(exchange("E01"), "OK\r");
+    EXPECT_EQ(sim_->state().gratings[0].zeroStep, -40);
+    sim_->setValueLinesSilent(false);
+
+    sim_->setGratingAnswersN(2);
+    const std::vector<std::pair<std::string, std::string>> steps = {
+        {"S", "OK\r"},
+        {"T02", "N\r"},
+        {"1", "OK\r"},
+        {"2", "OK\r"},
+        {"3", "OK\r"},
+        {"4", "OK\r"},
+        {"E01", "OK\r"},
+        {"Q", "OK\r"},
+        {"T02", "N\r"},
+        {"p28", "N\r"},
+        {"T03", "24000\r6666667\r300\r2000\rOK\r"},
+        {"E", "OK\r"},
+    };
+    for (const auto& [line, reply] : steps)
+        EXPECT_EQ(exchange(line), reply) << line;
+    EXPECT_EQ(sim_->state().gratings[1].zeroStep, 12000) << "the refused write kept the data";
+    EXPECT_NE(sim_->parameters(), before);
 }
