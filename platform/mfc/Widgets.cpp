@@ -118,20 +118,22 @@ LPARAM pointParam(CPoint p) {
 
 // The message a mouse event is, or 0.
 UINT mouseMessage(const QEvent* e) {
-    const auto* m = static_cast<const QMouseEvent*>(e);
+    // Only a mouse event is a QMouseEvent: look at its button once its type
+    // says so.
+    const auto button = [e] { return static_cast<const QMouseEvent*>(e)->button(); };
     switch (e->type()) {
     case QEvent::MouseButtonPress:
-        return m->button() == Qt::RightButton  ? WM_RBUTTONDOWN
-               : m->button() == Qt::LeftButton ? WM_LBUTTONDOWN
-                                               : 0;
+        return button() == Qt::RightButton  ? WM_RBUTTONDOWN
+               : button() == Qt::LeftButton ? WM_LBUTTONDOWN
+                                            : 0;
     case QEvent::MouseButtonRelease:
-        return m->button() == Qt::RightButton  ? WM_RBUTTONUP
-               : m->button() == Qt::LeftButton ? WM_LBUTTONUP
-                                               : 0;
+        return button() == Qt::RightButton  ? WM_RBUTTONUP
+               : button() == Qt::LeftButton ? WM_LBUTTONUP
+                                            : 0;
     case QEvent::MouseButtonDblClick:
-        return m->button() == Qt::RightButton  ? WM_RBUTTONDBLCLK
-               : m->button() == Qt::LeftButton ? WM_LBUTTONDBLCLK
-                                               : 0;
+        return button() == Qt::RightButton  ? WM_RBUTTONDBLCLK
+               : button() == Qt::LeftButton ? WM_LBUTTONDBLCLK
+                                            : 0;
     case QEvent::MouseMove:
         return WM_MOUSEMOVE;
     default:
