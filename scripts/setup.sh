@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-arphic-uming fonts-liberation2 fontconfig
   clang-format git
+  libgsf-1-dev python3-xlrd libreoffice-calc-nogui
   locales xvfb xauth xdotool python3 python3-serial
 )
 missing=()

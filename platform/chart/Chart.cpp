@@ -2,6 +2,7 @@
 
 #include "platform/chart/ChartImpl.h"
 #include "platform/forms/QtSupport.h"
+#include "platform/runtime/EventLoop.h"
 #include "platform/runtime/VbError.h"
 
 #include <QMouseEvent>
@@ -199,6 +200,60 @@ ChartState::ChartState(TChart& o)
                      follow(*left));
     QObject::connect(plot, &QCustomPlot::mouseMove, &guard,
                      [this](QMouseEvent* e) { mouseMoved(e); });
+    connectEvents();
+}
+
+namespace {
+int buttonCode(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return mbLeft;
+    }
+}
+} // namespace
+
+void ChartState::connectEvents() {
+    using forms::detail::shiftState;
+    auto raise = [](const auto& handler, auto&&... args) {
+        if (handler) RaiseEvent([&] { handler(args...); });
+    };
+    auto px = [](QMouseEvent* e) {
+        const QPointF p = e->position();
+        return std::pair<int, int>{static_cast<int>(p.x()), static_cast<int>(p.y())};
+    };
+    QObject::connect(plot, &QCustomPlot::mousePress, &guard, [this, raise, px](QMouseEvent* e) {
+        const auto [x, y] = px(e);
+        raise(owner.OnMouseDown, buttonCode(e->button()), shiftState(), x, y);
+    });
+    QObject::connect(plot, &QCustomPlot::mouseRelease, &guard, [this, raise, px](QMouseEvent* e) {
+        const auto [x, y] = px(e);
+        raise(owner.OnMouseUp, buttonCode(e->button()), shiftState(), x, y);
+        // A press and release on the chart is its click, whatever was under it.
+        raise(owner.OnClick);
+    });
+    QObject::connect(plot, &QCustomPlot::mouseDoubleClick, &guard,
+                     [this, raise](QMouseEvent*) { raise(owner.OnDblClick); });
+    QObject::connect(
+        plot, &QCustomPlot::axisClick, &guard,
+        [this, raise, px](QCPAxis* axis, QCPAxis::SelectablePart, QMouseEvent* e) {
+            const auto [x, y] = px(e);
+            const AxisKind kind = axis == plot->xAxis ? AxisKind::Bottom : AxisKind::Left;
+            raise(owner.OnClickAxis, kind, buttonCode(e->button()), shiftState(), x, y);
+        });
+    QObject::connect(plot, &QCustomPlot::plottableClick, &guard,
+                     [this, raise, px](QCPAbstractPlottable* p, int dataIndex, QMouseEvent* e) {
+                         for (std::size_t i = 0; i < series.size(); ++i) {
+                             if (series[i]->drawing_->plottable() != p) continue;
+                             const auto [x, y] = px(e);
+                             raise(owner.OnClickSeries, static_cast<int>(i), dataIndex,
+                                   buttonCode(e->button()), shiftState(), x, y);
+                             return;
+                         }
+                     });
 }
 
 ChartState::~ChartState() {
@@ -281,6 +336,10 @@ void ChartState::mouseMoved(QMouseEvent* e) {
         cursor->y_ = plot->yAxis->pixelToCoord(pos.y());
         applyTools();
         if (!redrawer.pending()) plot->layer(QStringLiteral("overlay"))->replot();
+        if (owner.OnCursorToolChange) {
+            const double x = cursor->x_, y = cursor->y_;
+            RaiseEvent([&] { owner.OnCursorToolChange(x, y); });
+        }
     }
 
     bool overSeries = false;

@@ -17,6 +17,7 @@
 // as the callers' error handlers expect of the kit.
 #include "platform/forms/Forms.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ inline constexpr long clTeeColor = 0x20000000;
 // Mouse cursors of a series (shown while the mouse is over the series' line).
 inline constexpr int crDefault = 0;
 inline constexpr int crHandPoint = -21;
+
+// Mouse buttons in the chart's events.
+inline constexpr int mbLeft = 0;
+inline constexpr int mbRight = 1;
+inline constexpr int mbMiddle = 2;
 
 // Run-time error raised for an index out of range.
 inline constexpr int errIndexOutOfRange = 9;
@@ -234,6 +240,19 @@ public:
 
     // Draws now what is pending instead of at the next frame.
     void Refresh();
+
+    // The chart's events. Buttons are the kit's codes (mbLeft, mbRight,
+    // mbMiddle), the shift state is the forms' (1 Shift, 2 Ctrl, 4 Alt), x and y
+    // are pixels in the chart. Each is raised through RaiseEvent.
+    std::function<void()> OnClick;
+    std::function<void()> OnDblClick;
+    std::function<void(AxisKind axis, int button, int shift, int x, int y)> OnClickAxis;
+    std::function<void(int series, int valueIndex, int button, int shift, int x, int y)>
+        OnClickSeries;
+    std::function<void(int button, int shift, int x, int y)> OnMouseDown;
+    std::function<void(int button, int shift, int x, int y)> OnMouseUp;
+    // The cursor tool followed the mouse to (x, y) in axis values.
+    std::function<void(double x, double y)> OnCursorToolChange;
 
     // For the kit's own grid and toolbar; opaque outside the kit.
     detail::ChartState& state() const { return *state_; }

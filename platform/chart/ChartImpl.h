@@ -95,6 +95,7 @@ struct ChartState {
     void applyAxis(AxisKind kind);
     void applyTools();
     void mouseMoved(QMouseEvent* e);
+    void connectEvents();
     std::unique_ptr<ChartSeries> makeSeries(std::string title, long color);
     std::unique_ptr<ChartAxis> makeAxis(AxisKind kind);
     void checkSeriesIndex(int i) const;

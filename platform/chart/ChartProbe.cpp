@@ -50,4 +50,41 @@ bool Probe::handOverPoint(TChart& chart, int i, int p) {
            s.plot->cursor().shape() == Qt::PointingHandCursor;
 }
 
+namespace {
+QPointF pixelOf(TChart& chart, double x, double y) {
+    ChartState& s = chart.state();
+    chart.Refresh();
+    return {s.plot->xAxis->coordToPixel(x), s.plot->yAxis->coordToPixel(y)};
+}
+void send(TChart& chart, QEvent::Type type, QPointF at, Qt::MouseButton button) {
+    ChartState& s = chart.state();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+    QMouseEvent e(type, at, s.plot->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(s.plot, &e);
+}
+Qt::MouseButton qtButton(int button) {
+    return button == mbRight    ? Qt::RightButton
+           : button == mbMiddle ? Qt::MiddleButton
+                                : Qt::LeftButton;
+}
+} // namespace
+
+void Probe::moveTo(TChart& chart, double x, double y) {
+    send(chart, QEvent::MouseMove, pixelOf(chart, x, y), Qt::NoButton);
+}
+
+void Probe::clickAt(TChart& chart, double x, double y, int button) {
+    const QPointF at = pixelOf(chart, x, y);
+    send(chart, QEvent::MouseButtonPress, at, qtButton(button));
+    send(chart, QEvent::MouseButtonRelease, at, qtButton(button));
+}
+
+void Probe::doubleClickAt(TChart& chart, double x, double y) {
+    const QPointF at = pixelOf(chart, x, y);
+    send(chart, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    send(chart, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    send(chart, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    send(chart, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+}
+
 } // namespace platform::chart::detail

@@ -1,7 +1,8 @@
 #pragma once
 // What the chart kit puts on the screen, read back for the platform's tests
 // without Qt types: the drawn points and ranges, the table the grid shows,
-// the mouse mode and pointer over the chart. Not for application code.
+// the mouse mode and pointer over the chart, and the mouse driven from tests.
+// Not for application code.
 #include "platform/chart/Chart.h"
 #include "platform/chart/ChartGrid.h"
 
@@ -21,6 +22,12 @@ struct Probe {
     // Moves the mouse over the pixel of point p of series i; true when the
     // pointer then shows the hand. The chart must be shown.
     static bool handOverPoint(TChart& chart, int i, int p);
+    // The mouse moved to, or clicked (button mbLeft, mbRight or mbMiddle) at,
+    // the point of the plot that shows the axis values (x, y). The chart must
+    // be shown.
+    static void moveTo(TChart& chart, double x, double y);
+    static void clickAt(TChart& chart, double x, double y, int button);
+    static void doubleClickAt(TChart& chart, double x, double y);
 
     // The table as shown (row numbering as ChartGrid's).
     static int shownRows(const ChartGrid& grid);

@@ -96,6 +96,8 @@ public:
     // The description a restore has just programmed, for its conversions.
     void describeProgrammedInstrument(const ParameterBackup& b);
     void wireParameters();
+    // One line of a calibration write: mode 1, WaitReply.
+    void writeCalibrationLine(const std::string& line);
 
     // ---- Procedures used across the window's parts ----
     void WaitReply();

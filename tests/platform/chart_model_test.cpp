@@ -388,4 +388,42 @@ TEST_F(ChartTest, TheModelAnswersTheSameWhetherShownOrNot) {
     EXPECT_EQ(chart->Axis(AxisKind::Left).Maximum(), hidden.Axis(AxisKind::Left).Maximum());
 }
 
+TEST_F(ChartTest, MouseOnThePlotRaisesTheChartsEvents) {
+    show();
+    chart->Axis(AxisKind::Bottom).SetMinMax(0, 100);
+    chart->Axis(AxisKind::Left).SetMinMax(0, 10);
+    const int s0 = chart->AddSeries(scLine);
+    for (int i = 0; i <= 100; i += 10)
+        chart->Series(s0).AddXY(i, 5, "", clTeeColor);
+    std::vector<std::string> seen;
+    auto record = [&](std::string what) { seen.push_back(std::move(what)); };
+    chart->OnClick = [&] { record("click"); };
+    chart->OnDblClick = [&] { record("double"); };
+    chart->OnMouseDown = [&](int b, int, int, int) { record("down " + std::to_string(b)); };
+    chart->OnMouseUp = [&](int b, int, int, int) { record("up " + std::to_string(b)); };
+    chart->OnClickSeries = [&](int series, int point, int b, int, int, int) {
+        record("series " + std::to_string(series) + " " + std::to_string(point) + " " +
+               std::to_string(b));
+    };
+    double cx = -1, cy = -1;
+    chart->OnCursorToolChange = [&](double x, double y) { cx = x, cy = y; };
+
+    // The cursor reports only while it is shown.
+    Probe::moveTo(*chart, 25, 2);
+    EXPECT_EQ(cx, -1);
+    chart->Tools(0).setActive(true);
+    Probe::moveTo(*chart, 25, 2);
+    EXPECT_NEAR(cx, 25, 0.5);
+    EXPECT_NEAR(cy, 2, 0.1);
+
+    Probe::clickAt(*chart, 25, 2, mbRight);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 1", "up 1", "click"}));
+    seen.clear();
+    Probe::clickAt(*chart, 30, 5, mbLeft);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "series 0 3 0"), seen.end());
+    seen.clear();
+    Probe::doubleClickAt(*chart, 25, 2);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "double"), seen.end());
+}
+
 } // namespace

@@ -404,6 +404,11 @@ TEST_F(Backup, RestoreGivesAnotherInstrumentTheOriginalsParameters) {
         EXPECT_EQ(b.gratings[g].linesPerMm, a.gratings[g].linesPerMm) << g;
         EXPECT_EQ(b.gratings[g].blazeNm, a.gratings[g].blazeNm) << g;
         EXPECT_NEAR(b.gratings[g].switchStep, a.gratings[g].switchStep, 2) << g;
+        // Converted with the restored calibration, not the one held before.
+        EXPECT_NEAR(b.gratings[g].mirrorSwitchStep, a.gratings[g].mirrorSwitchStep, 2) << g;
+        ASSERT_EQ(b.gratings[g].filterTable.size(), a.gratings[g].filterTable.size()) << g;
+        for (std::size_t k = 0; k + 1 < a.gratings[g].filterTable.size(); ++k)
+            EXPECT_NEAR(b.gratings[g].filterTable[k], a.gratings[g].filterTable[k], 3) << g;
     }
     EXPECT_EQ(b.powerOnMode, a.powerOnMode);
     EXPECT_NEAR(b.powerOnStep, a.powerOnStep, 2);
