@@ -1,4 +1,5 @@
 #include "Control.h"
+#include "Form.h"
 #include "QtSupport.h"
 
 #include "platform/runtime/EventLoop.h"
@@ -14,9 +15,13 @@ using namespace detail;
 
 Control::Control(Container* parent, std::string name, int index)
     : parent_(parent), name_(std::move(name)), index_(index),
-      tracker_(std::make_unique<QObject>()) {}
+      tracker_(std::make_unique<QObject>()) {
+    if (parent_) owner_ = parent_->form();
+    if (owner_) owner_->controls_.push_back(this);
+}
 
 Control::~Control() {
+    if (owner_) std::erase(owner_->controls_, this);
     // Hooks and connections go first: deleting the widget may still emit
     // (focus out, editing finished) and nothing of the kind is left to serve it.
     tracker_.reset();

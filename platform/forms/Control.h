@@ -73,6 +73,10 @@ public:
     void setMousePointer(int pointer);
 
     QWidget* widget() const { return widget_; }
+    // What holds the control (null for none), and the form it lies on (null
+    // for a control outside every form).
+    Container* container() const { return parent_; }
+    Form* form() const { return owner_; }
 
 protected:
     Control(Container* parent, std::string name, int index);
@@ -84,6 +88,8 @@ protected:
     Container* parent_ = nullptr;
 
 private:
+    friend class Form;
+    Form* owner_ = nullptr;
     std::string name_;
     int index_;
     QWidget* widget_ = nullptr;
@@ -98,8 +104,17 @@ class Container {
 public:
     virtual ~Container() = default;
     virtual QWidget* containerWidget() const = 0;
+    // The form the container lies on (itself for a form).
+    Form* form() const { return form_; }
+    // How a form's table names the container: "Frame2", "Frame3(2)" for an
+    // element of a control array, "SSTab2(0)" for a tab page; empty for the
+    // form itself.
+    virtual std::string containerName() const { return {}; }
     // Option buttons of one container form a group.
     std::vector<class OptionButton*> options;
+
+protected:
+    Form* form_ = nullptr;
 };
 
 } // namespace platform::forms

@@ -1,6 +1,7 @@
 // Forms (top-level windows), the registry of loaded forms, and the screen.
 #include "Form.h"
 #include "Application.h"
+#include "Menu.h"
 #include "QtSupport.h"
 
 #include "platform/runtime/EventLoop.h"
@@ -98,6 +99,7 @@ struct Form::Impl {
 };
 
 Form::Form(std::string name) : impl_(std::make_unique<Impl>()), name_(std::move(name)) {
+    form_ = this;
     auto* w = new QMainWindow;
     w->setObjectName(QString::fromStdString(name_));
     impl_->win = w;
@@ -123,6 +125,11 @@ Form::Form(std::string name) : impl_(std::make_unique<Impl>()), name_(std::move(
 }
 
 Form::~Form() {
+    // A control or menu that outlives the form no longer reports to it.
+    for (Control* c : controls_)
+        c->owner_ = nullptr;
+    for (Menu* m : menus_)
+        m->form_ = nullptr;
     QMainWindow* w = impl_->win;
     impl_->win = nullptr;
     delete w;
@@ -276,6 +283,18 @@ QWidget* Form::containerWidget() const {
 }
 QWidget* Form::window() const {
     return impl_->win;
+}
+
+Control* Form::control(const std::string& name, int index) const {
+    for (Control* c : controls_)
+        if (c->Index() == index && c->Name() == name) return c;
+    return nullptr;
+}
+
+Menu* Form::menu(const std::string& name, int index) const {
+    for (Menu* m : menus_)
+        if (m->Index() == index && m->Name() == name) return m;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 
 namespace platform::forms {
 
+class Menu;
+
 // Border styles of a form.
 enum class BorderStyle {
     None = 0,
@@ -76,7 +78,20 @@ public:
     QWidget* containerWidget() const override;
     QWidget* window() const;
 
+    // The form's controls and menus in the order they were created (which is
+    // their order on the window: stacking, and what Tab moves through).
+    const std::vector<Control*>& controls() const { return controls_; }
+    const std::vector<Menu*>& menus() const { return menus_; }
+    // A control or menu by name and index (-1: not in an array); null when
+    // the form has none of that name.
+    Control* control(const std::string& name, int index = -1) const;
+    Menu* menu(const std::string& name, int index = -1) const;
+
 private:
+    friend class Control;
+    friend class Menu;
+    std::vector<Control*> controls_;
+    std::vector<Menu*> menus_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string name_;

@@ -11,6 +11,7 @@ using namespace detail;
 
 Frame::Frame(Container& parent, std::string name, int index)
     : Control(&parent, std::move(name), index) {
+    form_ = Control::form();
     attach(new QGroupBox);
 }
 
@@ -26,7 +27,21 @@ QWidget* Frame::containerWidget() const {
 
 Panel::Panel(Container& parent, std::string name, int index)
     : Control(&parent, std::move(name), index) {
+    form_ = Control::form();
     attach(new QWidget);
+}
+
+namespace {
+std::string nameWithIndex(const Control& c) {
+    return c.Index() < 0 ? c.Name() : c.Name() + "(" + std::to_string(c.Index()) + ")";
+}
+} // namespace
+
+std::string Frame::containerName() const {
+    return nameWithIndex(*this);
+}
+std::string Panel::containerName() const {
+    return nameWithIndex(*this);
 }
 
 QWidget* Panel::containerWidget() const {

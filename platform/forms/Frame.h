@@ -13,6 +13,8 @@ public:
     std::string Caption() const;
     void setCaption(const std::string& text);
     QWidget* containerWidget() const override;
+    std::string containerName() const override;
+    Form* form() const { return Control::form(); }
 };
 
 // A plain container without a caption (a VB PictureBox used as a holder).
@@ -20,6 +22,8 @@ class Panel final : public Control, public Container {
 public:
     Panel(Container& parent, std::string name, int index = -1);
     QWidget* containerWidget() const override;
+    std::string containerName() const override;
+    Form* form() const { return Control::form(); }
 };
 
 } // namespace platform::forms

@@ -3,6 +3,8 @@
 #include "Form.h"
 #include "QtSupport.h"
 
+#include <algorithm>
+
 #include "platform/runtime/EventLoop.h"
 
 #include <QAction>
@@ -44,7 +46,8 @@ struct Menu::Impl {
 };
 
 Menu::Menu(Form& form, std::string name)
-    : impl_(std::make_unique<Impl>()), name_(std::move(name)), index_(-1) {
+    : form_(&form), impl_(std::make_unique<Impl>()), name_(std::move(name)), index_(-1) {
+    form_->menus_.push_back(this);
     auto* win = static_cast<QMainWindow*>(form.window());
     impl_->window = win;
     impl_->action = new QAction(win);
@@ -58,7 +61,8 @@ Menu::Menu(Form& form, std::string name)
 }
 
 Menu::Menu(Menu& parent, std::string name, int index)
-    : impl_(std::make_unique<Impl>()), name_(std::move(name)), index_(index) {
+    : form_(parent.form_), impl_(std::make_unique<Impl>()), name_(std::move(name)), index_(index) {
+    if (form_) form_->menus_.push_back(this);
     impl_->window = parent.impl_->window;
     impl_->parent = &parent;
     impl_->action = new QAction(impl_->window);
@@ -71,6 +75,7 @@ Menu::Menu(Menu& parent, std::string name, int index)
 }
 
 Menu::~Menu() {
+    if (form_) std::erase(form_->menus_, this);
     delete impl_->menu.data();
     delete impl_->action.data();
 }

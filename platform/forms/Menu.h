@@ -34,6 +34,8 @@ public:
     void* qtMenu() const; // QMenu* for the platform
 
 private:
+    friend class Form;
+    Form* form_ = nullptr;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string name_;

@@ -15,11 +15,15 @@ using namespace detail;
 namespace {
 class TabPage final : public Container {
 public:
-    explicit TabPage(QWidget* w) : w_(w) {}
+    TabPage(QWidget* w, Form* form, std::string name) : w_(w), name_(std::move(name)) {
+        form_ = form;
+    }
     QWidget* containerWidget() const override { return w_; }
+    std::string containerName() const override { return name_; }
 
 private:
     QWidget* w_;
+    std::string name_;
 };
 } // namespace
 
@@ -47,7 +51,8 @@ TabControl::TabControl(Container& parent, std::string name, int tabs)
     for (int i = 0; i < std::max(1, tabs); ++i) {
         auto* page = new QWidget;
         t->addTab(page, QStringLiteral("Tab %1").arg(i));
-        impl_->pages.push_back(std::make_unique<TabPage>(page));
+        impl_->pages.push_back(
+            std::make_unique<TabPage>(page, form(), Name() + "(" + std::to_string(i) + ")"));
     }
     t->setCurrentIndex(0);
     attach(t);

@@ -1,28 +1,36 @@
 #pragma once
 // Class identities and dispatch ids of the controls the main window hosts.
-// They are fixed by each control's interface; the main window calls them
-// late-bound through these numbers.
+// The lock-in controls' come from their interface headers, which their
+// libraries build on too; the main window calls them late-bound through these
+// numbers and creates them by the class ids it records.
+#include "controls/lockin/dsp/TessaroocxInterface.h"
+#include "controls/lockin/dual/LockIn810Interface.h"
+#include "controls/lockin/dual/LockIn830Interface.h"
+#include "controls/lockin/pellamy/PellamyocxInterface.h"
+
 #include <cstdint>
 
 namespace moravel::dispid {
 
 namespace lockin830 {
-inline constexpr const char* ProgID = "Arvenil.LockIn830";
-inline constexpr std::int32_t blnConnectStatus = 0x68030002;
+using namespace controls::lockin830::dispid;
+using controls::lockin830::ClassID;
+using controls::lockin830::ProgID;
 } // namespace lockin830
 namespace lockin810 {
-inline constexpr const char* ProgID = "Arvesto.LockIn810";
-inline constexpr std::int32_t blnConnectStatus = 0x68030002;
+using namespace controls::lockin810::dispid;
+using controls::lockin810::ClassID;
+using controls::lockin810::ProgID;
 } // namespace lockin810
 namespace tessaro {
-inline constexpr const char* ProgID = "Tessaro.Tessaroocx";
-inline constexpr std::int32_t BlnConnectStatus = 0x68030003;
-inline constexpr std::int32_t IntLanguage = 0x68030000;
+using namespace controls::tessaro::dispid;
+using controls::tessaro::ClassID;
+using controls::tessaro::ProgID;
 } // namespace tessaro
 namespace pellamy {
-inline constexpr const char* ProgID = "Pellamy.Pellamyocx";
-inline constexpr std::int32_t BlnConnectStatus = 0x68030004;
-inline constexpr std::int32_t IntLanguage = 0x68030000;
+using namespace controls::pellamy::dispid;
+using controls::pellamy::ClassID;
+using controls::pellamy::ProgID;
 } // namespace pellamy
 
 namespace halvoran {

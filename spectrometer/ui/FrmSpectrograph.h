@@ -12,6 +12,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/TimerControl.h"
+#include "spectrometer/common/ControlIds.h"
 #include "spectrometer/link/BackupFile.h"
 #include "spectrometer/link/Protocol.h"
 
@@ -297,10 +298,14 @@ public:
     Label LblSampState{SSTab4.page(1), "LblSampState"};
 #include "members/Acquisition.inc"
     // The lock-in amplifiers' own panels (SSTab4 pages 2 to 4).
-    platform::activex::ControlSite LockIn830{SSTab4.page(2), "LockIn830", "Arvenil.LockIn830"};
-    platform::activex::ControlSite LockIn810{SSTab4.page(3), "LockIn810", "Arvesto.LockIn810"};
-    platform::activex::ControlSite Pellamy{SSTab4.page(4), "Pellamy", "Pellamy.Pellamyocx"};
-    platform::activex::ControlSite Tessaro{SSTab4.page(4), "Tessaro", "Tessaro.Tessaroocx"};
+    platform::activex::ControlSite LockIn830{SSTab4.page(2), "LockIn830",
+                                             moravel::dispid::lockin830::ClassID};
+    platform::activex::ControlSite LockIn810{SSTab4.page(3), "LockIn810",
+                                             moravel::dispid::lockin810::ClassID};
+    platform::activex::ControlSite Pellamy{SSTab4.page(4), "Pellamy",
+                                           moravel::dispid::pellamy::ClassID};
+    platform::activex::ControlSite Tessaro{SSTab4.page(4), "Tessaro",
+                                           moravel::dispid::tessaro::ClassID};
 #include "members/ManualMotion.inc"
 
 private:

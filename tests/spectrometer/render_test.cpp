@@ -71,8 +71,6 @@ TEST_F(Render, TheMainWindowHasEveryGlyphInBothLanguages) {
             const QString file = QString::fromStdString(path("")) +
                                  QString("main-%1-%2.png").arg(language).arg(page);
             EXPECT_TRUE(w.window()->grab().save(file));
-            // Kept for a person to look at.
-            w.window()->grab().save(QString("main-%1-%2.png").arg(language).arg(page));
         }
     }
 }
