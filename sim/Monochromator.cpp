@@ -1,5 +1,7 @@
 #include "Monochromator.h"
 
+#include "platform/runtime/Clock.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -178,6 +180,58 @@ double Monochromator::motionSeconds(std::int64_t steps, int speed) {
 
 Monochromator::Monochromator() : Monochromator(standardMonochromator()) {}
 Monochromator::Monochromator(MonochromatorConfig config) : s_(std::move(config)) {}
+
+std::int32_t Monochromator::positionNow() const {
+    const double now = platform::clock().monotonic();
+    if (!motion_ || now >= motion_->end) return s_.position;
+    const Motion& m = *motion_;
+    if (m.homing) {
+        if (now <= m.begin || m.end <= m.begin) return m.start;
+        const double done = (now - m.begin) / (m.end - m.begin);
+        return m.start + static_cast<std::int32_t>(std::lround((m.target - m.start) * done));
+    }
+    std::int32_t pos = m.start;
+    for (const auto& [at, steps] : m.reports)
+        if (at <= now) pos += steps;
+    return pos;
+}
+
+namespace {
+// Steps from a grating's zero order, within half a turn either way.
+std::int64_t offsetFromZero(std::int64_t step, std::int32_t zero, std::int32_t n) {
+    std::int64_t a = (step - zero) % n;
+    if (a >= n / 2) a -= n;
+    if (a < -n / 2) a += n;
+    return a;
+}
+} // namespace
+
+int Monochromator::gratingInBeam() const {
+    if (s_.stepsPerTurn <= 0) return 0;
+    const std::int32_t pos = positionNow();
+    int best = 0;
+    std::int64_t bestDistance = 0;
+    for (int g = 1; g <= 3; ++g) {
+        const GratingData& d = s_.gratings[static_cast<std::size_t>(g - 1)];
+        if (!d.present) continue;
+        const std::int64_t a = offsetFromZero(pos, d.zeroStep, s_.stepsPerTurn);
+        const std::int64_t distance = a < 0 ? -a : a;
+        if (best == 0 || distance < bestDistance) best = g, bestDistance = distance;
+    }
+    return best;
+}
+
+double Monochromator::wavelength() const {
+    const int g = gratingInBeam();
+    if (g == 0) return 0.0;
+    const GratingData& d = s_.gratings[static_cast<std::size_t>(g - 1)];
+    // The stored emendation carries three decimals, two below 150 lines/mm.
+    const double k = d.rawEmendation / (d.linesPerMm < 150 ? 100.0 : 1000.0);
+    const double pi = 4.0 * std::atan(1.0);
+    const double a =
+        static_cast<double>(offsetFromZero(positionNow(), d.zeroStep, s_.stepsPerTurn));
+    return k * std::sin(a * 2.0 * pi / s_.stepsPerTurn);
+}
 
 void Monochromator::setChainedUnit(
     std::function<std::optional<std::string>(const std::string& line)> unit) {

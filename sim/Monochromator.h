@@ -138,6 +138,14 @@ public:
     // writes ("T", "Z", "C", "p") alike, and keeps its data.
     void setGratingAnswersN(int g) { refusedGrating_ = g; }
 
+    // Where the turret stands now, also part-way through a motion, and the
+    // wavelength there: the grating whose zero order is nearest the turret's
+    // step is in the beam, at K x sin(angle from that zero order). 0 with no
+    // grating present.
+    std::int32_t positionNow() const;
+    int gratingInBeam() const;
+    double wavelength() const;
+
     void setChainedUnit(std::shared_ptr<ChainedUnit> unit) { unit_ = std::move(unit); }
     // A unit that answers a line with a text at once (nothing: no answer).
     void setChainedUnit(std::function<std::optional<std::string>(const std::string& line)> unit);
