@@ -25,6 +25,10 @@ std::optional<std::int32_t> count(const std::string& text, std::int32_t lo, std:
 
 } // namespace
 
+AcquisitionUnit::AcquisitionUnit(AcquisitionSettings settings) : s_(std::move(settings)) {
+    setLineSettings("9600,N,8,1");
+}
+
 std::string AcquisitionUnit::settingsReply() const {
     std::string out;
     for (const std::string& f :
@@ -51,6 +55,13 @@ std::string AcquisitionUnit::encodeCount(long value) {
     for (int k = 0; k < 3; ++k)
         out.push_back(static_cast<char>((u >> (7 * k)) & 127));
     return out;
+}
+
+long AcquisitionUnit::countOf(const std::string& b) {
+    long v = 0;
+    for (std::size_t k = 0; k < 3 && k < b.size(); ++k)
+        v += static_cast<long>(static_cast<unsigned char>(b[k]) & 127) << (7 * k);
+    return v;
 }
 
 std::string AcquisitionUnit::reading() {

@@ -76,6 +76,14 @@ struct UnitFault {
         f.keep = bytes;
         return f;
     }
+    // The answer in two pieces, the first `at` bytes long, the second `gap`
+    // seconds after it.
+    static UnitFault split(std::size_t at, double gap) {
+        UnitFault f;
+        f.splitAt = at;
+        f.splitGap = gap;
+        return f;
+    }
     static UnitFault late(double seconds) {
         UnitFault f;
         f.extraLatency = seconds;
@@ -90,8 +98,9 @@ struct UnitFault {
 
 class AcquisitionUnit final : public LineInstrument, public ChainedUnit {
 public:
-    AcquisitionUnit() = default;
-    explicit AcquisitionUnit(AcquisitionSettings settings) : s_(std::move(settings)) {}
+    // Its own port runs at "9600,N,8,1"; behind the monochromator the
+    // monochromator's port decides.
+    explicit AcquisitionUnit(AcquisitionSettings settings = {});
 
     // What "a" reports; the configuration sequence changes it, tests may too.
     AcquisitionSettings& settings() { return s_; }
@@ -123,8 +132,10 @@ public:
     // function form, or a test's own peer.
     std::optional<std::string> answer(const std::string& line);
 
-    // The three bytes of one count.
+    // The three bytes of one count, and the count whose bytes these are (so
+    // that a test can ask for a sample holding CR, NUL or "N" CR).
     static std::string encodeCount(long value);
+    static long countOf(const std::string& threeBytes);
 
     // What went over the wire, on either attachment: lines() holds the lines
     // received (without CR), replies() every byte sent (LineInstrument).

@@ -88,7 +88,10 @@ void LineInstrument::inject(const std::string& bytes, double delay) {
 }
 
 std::string LineInstrument::garbleIfWrong(SimLine& line, const std::string& bytes) const {
-    if (expected_.empty() || sameSettings(expected_, line.settings())) return bytes;
+    // A line that reports no settings of its own (an instrument chained behind
+    // another) is heard as it is: the first instrument's port decides.
+    const std::string actual = line.settings();
+    if (expected_.empty() || actual.empty() || sameSettings(expected_, actual)) return bytes;
     std::string out = bytes;
     for (char& c : out)
         c = static_cast<char>(static_cast<unsigned char>(c) ^ 0x80);
@@ -107,7 +110,9 @@ void LineInstrument::received(SimLine& line, const std::string& raw) {
         const char c = bytes[i];
         const double at = now + static_cast<double>(i) * perByte;
         const bool tooSoon = pacing_ > 0 && at - lastByteAt_ < pacing_ - 1e-9;
-        lastByteAt_ = at;
+        // The pacing is between the characters of one command: the next
+        // command may start as soon as this one has ended.
+        lastByteAt_ = c == '\r' || c == '\n' ? -1e300 : at;
         if (c == '\r') {
             std::string text;
             text.swap(partial_);

@@ -119,7 +119,8 @@ public:
         m_.dropUnsent(line_.now());
     }
     double now() const override { return line_.now(); }
-    std::string settings() const override { return line_.settings(); }
+    // The monochromator's port decides whether the bytes pass unharmed.
+    std::string settings() const override { return {}; }
 
 private:
     Monochromator& m_;

@@ -78,10 +78,11 @@ void ControlFrame::OpenPortFull(int port, const std::string& settings) {
     MSComm1.setOutBufferSize(1024);
     MSComm1.setInputMode(0);
     MSComm1.setInputLen(0);
-    MSComm1.setInBufferCount(0);
-    MSComm1.setOutBufferCount(0);
     MSComm1.setRThreshold(1);
     MSComm1.setPortOpen(true);
+    // The buffers hold something to discard only once the port is open.
+    MSComm1.setInBufferCount(0);
+    MSComm1.setOutBufferCount(0);
 }
 
 void ControlFrame::ClosePortQuietly() {

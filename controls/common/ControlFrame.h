@@ -43,8 +43,9 @@ public:
     // is then cleared; a flag already up returns at once).
     bool WaitReply(double seconds);
 
-    // The port block set in code: close, number, settings, buffers, text mode,
-    // a receive event for every character; then open. Raises the port's error.
+    // The port block set in code: close, number, settings, buffer sizes, text
+    // mode, a receive event for every character; open; both buffers emptied.
+    // Raises the port's error.
     void OpenPortFull(int port, const std::string& settings);
     // Closes the port when it is open; errors are swallowed.
     void ClosePortQuietly();

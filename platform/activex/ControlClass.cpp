@@ -1,7 +1,9 @@
 #include "ControlClass.h"
 
+#include "../runtime/EventLoop.h"
 #include "../runtime/VbError.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 #include <cstdlib>
@@ -13,6 +15,8 @@ namespace platform::activex {
 // nothing left to delete.
 struct ControlSurface::Impl {
     QPointer<QWidget> widget;
+    std::unique_ptr<QObject> focusWatch;
+    bool hasFocus = false;
 };
 
 ControlSurface::ControlSurface(void* parentWidget) : impl_(std::make_unique<Impl>()) {
@@ -21,9 +25,21 @@ ControlSurface::ControlSurface(void* parentWidget) : impl_(std::make_unique<Impl
     impl_->widget->setProperty("moravelControlSurface", true);
     if (parent) impl_->widget->resize(parent->size());
     impl_->widget->show();
+    if (!qApp) return;
+    impl_->focusWatch = std::make_unique<QObject>();
+    QObject::connect(qApp, &QApplication::focusChanged, impl_->focusWatch.get(),
+                     [this](QWidget*, QWidget* now) {
+                         QWidget* s = impl_->widget.data();
+                         const bool inside = s && now && (now == s || s->isAncestorOf(now));
+                         if (inside == impl_->hasFocus) return;
+                         impl_->hasFocus = inside;
+                         const auto& handler = inside ? EnterFocus : ExitFocus;
+                         if (handler) RaiseEvent(handler);
+                     });
 }
 
 ControlSurface::~ControlSurface() {
+    impl_->focusWatch.reset();
     delete impl_->widget.data();
 }
 

@@ -37,6 +37,11 @@ public:
     int Height() const;
     void setSize(int widthTwips, int heightTwips);
 
+    // The focus enters the control (its surface or anything on it) and
+    // leaves it again, as the control itself sees it.
+    std::function<void()> EnterFocus;
+    std::function<void()> ExitFocus;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

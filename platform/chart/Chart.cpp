@@ -438,8 +438,15 @@ double ValueList::Maximum() const {
 // ---------------------------------------------------------------------------
 // ChartSeries
 
+namespace {
+unsigned long nextSeriesSerial() {
+    static unsigned long serial = 0;
+    return ++serial;
+}
+} // namespace
+
 ChartSeries::ChartSeries(detail::ChartState& chart, std::string title, long color)
-    : chart_(&chart), title_(std::move(title)), color_(color) {
+    : chart_(&chart), title_(std::move(title)), color_(color), serial_(nextSeriesSerial()) {
     drawing_ = std::make_unique<detail::SeriesDrawing>(*chart.plot,
                                                        QPen(forms::detail::toQColor(color_), 1));
     drawing_->name = qs(title_);
@@ -469,6 +476,7 @@ int ChartSeries::AddXY(double x, double y, const std::string& label, long color)
 }
 
 void ChartSeries::Clear() {
+    ++edits_;
     x_.clear();
     y_.clear();
     labels_.clear();
@@ -494,6 +502,7 @@ long ChartSeries::PointColor(int i) const {
 }
 
 void ChartSeries::valueChanged(bool isX, int i, double v) {
+    ++edits_;
     drawing_->setValue(x_, y_, isX, i, v);
     chart_->valuesChanged();
 }

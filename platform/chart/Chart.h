@@ -112,6 +112,13 @@ public:
     int Cursor() const { return cursor_; }
     void setCursor(int cursor);
 
+    // Changes other than an appended point (a value rewritten, the points
+    // removed) count up Edits(); Serial() tells this series from any other
+    // made before or after it. Figures kept over a series as it grows hold
+    // while both stay the same.
+    unsigned long Edits() const { return edits_; }
+    unsigned long Serial() const { return serial_; }
+
 private:
     friend struct detail::ChartState;
     friend class ValueList;
@@ -132,6 +139,8 @@ private:
     long color_;
     int cursor_ = crDefault;
     bool active_ = true;
+    unsigned long edits_ = 0;
+    unsigned long serial_;
 };
 
 enum class AxisKind { Left, Bottom };

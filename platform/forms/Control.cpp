@@ -30,6 +30,8 @@ Control::~Control() {
 
 void Control::attach(QWidget* w) {
     widget_ = w;
+    // Tests and tools find a control's widget by the control's name.
+    if (w->objectName().isEmpty()) w->setObjectName(QString::fromStdString(name_));
     if (parent_) w->setParent(parent_->containerWidget());
     // Shown with its container; a control is visible unless told otherwise.
     w->show();

@@ -18,6 +18,7 @@ FrmSpectrograph::FrmSpectrograph() : Form("FrmSpectrograph") {
     layoutFilterWheel();
     layoutExitMirror();
     layoutAcquisition();
+    layoutScan();
     designTexts();
     wireEvents();
     LoadHandler = [this] { Form_Load(); };
@@ -58,6 +59,7 @@ void FrmSpectrograph::wireEvents() {
     wireFilterWheel();
     wireExitMirror();
     wireParameters();
+    wireScan();
 }
 
 // Positions in twips. The window keeps one fixed layout: the tab pages on the

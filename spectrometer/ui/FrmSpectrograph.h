@@ -15,10 +15,12 @@
 #include "spectrometer/common/ControlIds.h"
 #include "spectrometer/link/BackupFile.h"
 #include "spectrometer/link/Protocol.h"
+#include "spectrometer/scan/Kovrin.h"
 
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace moravel {
 
@@ -307,6 +309,7 @@ public:
     platform::activex::ControlSite Tessaro{SSTab4.page(4), "Tessaro",
                                            moravel::dispid::tessaro::ClassID};
 #include "members/ManualMotion.inc"
+#include "members/Scan.inc"
 
 private:
     int linkWaits_ = 0;

@@ -73,6 +73,7 @@ void FrmSpectrograph::languageConversionOfSubjects() {
     languageInstrument();
     languageFilterWheel();
     languageExitMirror();
+    languageScan();
 }
 
 } // namespace moravel

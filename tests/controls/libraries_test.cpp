@@ -1,7 +1,15 @@
 // The control libraries as shipped: each exports its entry point alone, links
 // no project library but libplatform, and the build registered it beside the
-// program.
+// program; the registry that finds them.
+#include "controls/lockin/dsp/TessaroocxInterface.h"
+#include "controls/lockin/dsp/TessineocxInterface.h"
+#include "controls/lockin/dual/LockIn810Interface.h"
+#include "controls/lockin/dual/LockIn830Interface.h"
+#include "controls/lockin/pellamy/PellamyocxInterface.h"
 #include "platform/activex/ControlAbi.h"
+#include "spectrometer/common/ModuleFunction.h"
+#include "spectrometer/ui/FrmSpectrograph.h"
+#include "tests/controls/ControlHost.h"
 #include "tests/support/ElfSymbols.h"
 
 #include <filesystem>
@@ -44,4 +52,83 @@ TEST(ControlLibraries, TheBuildRegisteredThemBesideTheProgram) {
     reg << in.rdbuf();
     for (const auto& lib : controlLibraries())
         EXPECT_NE(reg.str().find("=" + lib), std::string::npos) << lib;
+}
+
+// Each library registers in a fresh program folder, and its class is created
+// from the recorded class id and answers through the host; what cannot be
+// loaded leaves the site empty, and the main window runs on without it.
+class ControlRegistry : public testing_support::PlatformTest {};
+
+TEST_F(ControlRegistry, EachLibraryRegistersAndIsCreatedByItsClassId) {
+    struct Case {
+        const char* library;
+        const char* classId;
+        const char* progId;
+        std::int32_t connectStatus;
+    };
+    const std::vector<Case> cases = {
+        {ARVENIL_LIBRARY, controls::lockin830::ClassID, controls::lockin830::ProgID,
+         controls::lockin830::dispid::blnConnectStatus},
+        {ARVESTO_LIBRARY, controls::lockin810::ClassID, controls::lockin810::ProgID,
+         controls::lockin810::dispid::blnConnectStatus},
+        {TESSARO_LIBRARY, controls::tessaro::ClassID, controls::tessaro::ProgID,
+         controls::tessaro::dispid::BlnConnectStatus},
+        {TESSINE_LIBRARY, controls::tessine::ClassID, controls::tessine::ProgID,
+         controls::tessine::dispid::BlnConnectStatus},
+        {PELLAMY_LIBRARY, controls::pellamy::ClassID, controls::pellamy::ProgID,
+         controls::pellamy::dispid::BlnConnectStatus},
+    };
+    testing_support::HostForm form;
+    for (const auto& c : cases) {
+        EXPECT_FALSE(platform::activex::ControlSite(form, "x", c.classId).exists()) << c.progId;
+        ASSERT_TRUE(platform::activex::registerControlLibrary(c.library)) << c.library;
+        platform::activex::ControlSite byClass(form, "x", c.classId);
+        ASSERT_TRUE(byClass.exists()) << c.progId;
+        EXPECT_EQ(byClass.get(c.connectStatus), platform::activex::Variant(false)) << c.progId;
+        EXPECT_TRUE(platform::activex::ControlSite(form, "y", c.progId).exists()) << c.progId;
+    }
+    const std::string reg = readFile("Controls.reg");
+    for (const auto& c : cases)
+        EXPECT_NE(reg.find(std::string(c.classId) + "=" + c.library), std::string::npos);
+}
+
+TEST_F(ControlRegistry, WhatCannotBeLoadedLeavesTheSiteEmpty) {
+    testing_support::HostForm form;
+    // A damaged library file is no control library.
+    writeFile("libDamaged.so", "\x7f"
+                               "ELF but not really");
+    EXPECT_FALSE(platform::activex::registerControlLibrary(path("libDamaged.so")));
+    // A library of the program that is no control library.
+    EXPECT_FALSE(platform::activex::registerControlLibrary(std::string(PROGRAM_FOLDER) + "/" +
+                                                           PLATFORM_LIBRARY_NAME));
+    // A registered library that is not there.
+    writeFile("Controls.reg", std::string("[CLSID]\r\n") + controls::pellamy::ClassID + "=" +
+                                  path("libPellamy.so") + "\r\n");
+    EXPECT_FALSE(platform::activex::ControlSite(form, "x", controls::pellamy::ClassID).exists());
+    // A damaged registry reads as nothing registered.
+    ASSERT_TRUE(platform::activex::registerControlLibrary(TESSARO_LIBRARY));
+    writeFile("Controls.reg", std::string("[CLSID\r\n\0\xff{F15011C4=\r\n", 20));
+    platform::activex::ControlSite damaged(form, "x", controls::tessaro::ClassID);
+    EXPECT_FALSE(damaged.exists());
+    EXPECT_TRUE(damaged.get(controls::tessaro::dispid::BlnConnectStatus).isEmpty());
+}
+
+TEST_F(ControlRegistry, TheMainWindowCreatesTheLockInControlsOnceRegistered) {
+    moravel::ResetModule();
+    {
+        moravel::FrmSpectrograph w;
+        EXPECT_FALSE(w.LockIn830.exists() || w.LockIn810.exists() || w.Tessaro.exists() ||
+                     w.Pellamy.exists());
+        // The window runs without them: their properties read as empty.
+        EXPECT_FALSE(w.Tessaro.get(controls::tessaro::dispid::BlnConnectStatus).toBool());
+    }
+    for (const char* lib : {ARVENIL_LIBRARY, ARVESTO_LIBRARY, TESSARO_LIBRARY, PELLAMY_LIBRARY})
+        ASSERT_TRUE(platform::activex::registerControlLibrary(lib));
+    moravel::FrmSpectrograph w;
+    EXPECT_TRUE(w.LockIn830.exists());
+    EXPECT_TRUE(w.LockIn810.exists());
+    EXPECT_TRUE(w.Tessaro.exists());
+    EXPECT_TRUE(w.Pellamy.exists());
+    EXPECT_EQ(w.LockIn830.get(controls::lockin830::dispid::ComUsed).toInt(), 0);
+    EXPECT_EQ(w.Pellamy.get(controls::pellamy::dispid::IntComUsed).toInt(), 1);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,4 +218,82 @@ TEST_F(AcquisitionUnitTest, BehindTheMonochromator) {
     EXPECT_EQ(exchange("I"), enc(7) + "OK\r");
     unit->addFault("a", UnitFault::answer("E07\r"));
     EXPECT_EQ(exchange("a"), "E07\r");
+}
+
+TEST_F(AcquisitionUnitTest, ReadingKnobsShapeWhatTheProgramGets) {
+    // At 9600 baud, so that a reply test that fires early shows.
+    unit->setByteTime(0.001);
+    const std::string crNul = std::string("\r\0\0", 3);
+    const std::string nCr = std::string("N\r\1", 3);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string gets;                // up to the reply test, or all of it after 2 s
+        std::vector<std::string> pieces; // when it matters how it came
+    } cases[] = {
+        {"error code", [&] { unit->addFault("I", UnitFault::answer("E02\r")); }, "E02\r", {}},
+        {"sample holding CR and NUL",
+         [&] { unit->setSample(AcquisitionUnit::countOf(crNul)); },
+         crNul + "OK\r",
+         {}},
+        // The reply test sees "N" CR after two bytes and stops there.
+        {"sample ending N CR after two",
+         [&] { unit->setSample(AcquisitionUnit::countOf(nCr)); },
+         "N\r",
+         {}},
+        {"cut reply", [&] { unit->addFault("I", UnitFault::cut(2)); }, enc(300).substr(0, 2), {}},
+        {"silence", [&] { unit->addFault("I", UnitFault::mute()); }, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unit->clearFaults();
+        unit->setSample(300);
+        c.arrange();
+        EXPECT_EQ(exchange("I"), c.gets);
+        pump(1.0); // what is still on its way
+    }
+
+    // Split at any byte of a ratio reading: the program gets it whole, in two pieces.
+    unit->setByteTime(0.0);
+    unit->settings().mode = "0000010";
+    unit->setSample(5, -1);
+    const std::string whole = enc(5) + enc(-1) + "OK\r";
+    for (std::size_t at = 1; at < whole.size(); ++at) {
+        SCOPED_TRACE(at);
+        unit->clearFaults();
+        unit->addFault("I", UnitFault::split(at, 0.2));
+        EXPECT_EQ(exchange("I"), whole);
+        EXPECT_EQ(pieces, (std::vector<std::string>{whole.substr(0, at), whole.substr(at)}));
+    }
+    EXPECT_EQ(AcquisitionUnit::encodeCount(AcquisitionUnit::countOf(nCr)), nCr);
+}
+
+TEST_F(AcquisitionUnitTest, ConfigurationPassesTheMonochromatorWithoutTouchingTheDualExit) {
+    com_.reset();
+    auto mono = std::make_shared<sim::Monochromator>(sim::standardMonochromator(3, false, true));
+    platform::comm::attachSimulator(1, mono);
+    open(1);
+    mono->setChainedUnit(unit);
+    // The unit's channel command is the dual exit's on/off command of the
+    // monochromator: inside the configuration it is the unit's.
+    const struct {
+        const char* channel;
+        bool exitOn;
+    } cases[] = {{"D0", true}, {"D1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        mono->state().dualExitEnabled = c.exitOn;
+        std::vector<std::string> lines = configuration;
+        lines[10] = c.channel;
+        for (const auto& line : lines)
+            EXPECT_EQ(exchange(line), "OK\r") << line;
+        EXPECT_EQ(unit->settings().channelCommand, c.channel);
+        EXPECT_EQ(mono->state().dualExitEnabled, c.exitOn);
+        EXPECT_EQ(exchange("d"), c.exitOn ? "1\rOK\r" : "0\rOK\r");
+    }
+    // Outside it, the same line is the monochromator's.
+    EXPECT_EQ(exchange("D1"), "OK\r");
+    EXPECT_TRUE(mono->state().dualExitEnabled);
+    EXPECT_EQ(unit->settings().channelCommand, "D1");
+    EXPECT_EQ(unit->lines().size(), 2 * configuration.size());
 }

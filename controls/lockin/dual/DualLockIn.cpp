@@ -260,7 +260,8 @@ double DualLockIn::setOnly(const std::string& command) {
 }
 
 std::optional<std::string> DualLockIn::exchangeBesideWaiting(const std::string& command) {
-    WaitTime(0.01);
+    // A link held by another exchange gets a moment first.
+    if (m_BlnBusy) WaitTime(0.01);
     if (!m_BlnBusy) {
         BusyScope busy(m_BlnBusy);
         return GetCom(command);

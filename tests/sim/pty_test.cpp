@@ -1,0 +1,79 @@
+// Every simulated instrument behind a pseudo-terminal, reached through
+// Ports.ini and the termios back end at the settings its port runs at.
+#include "platform/comm/MSComm.h"
+#include "platform/runtime/Clock.h"
+#include "sim/AcquisitionUnit.h"
+#include "sim/DualLockIn.h"
+#include "sim/LineInstrument.h"
+#include "sim/PellamyLockIn.h"
+#include "sim/PtyServer.h"
+#include "sim/TessaroLockIn.h"
+#include "tests/support/Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using platform::comm::MSComm;
+
+namespace {
+
+class PtyTest : public testing_support::PlatformTest {};
+
+} // namespace
+
+TEST_F(PtyTest, EachInstrumentAnswersAtItsOwnSettingsAndOnlyThere) {
+    struct RealTime {
+        std::shared_ptr<platform::Clock> previous =
+            platform::setClock(std::make_shared<platform::RealClock>());
+        ~RealTime() { platform::setClock(previous); }
+    } realTime;
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<sim::LineInstrument>()> make;
+        const char* settings; // as the program sets its port
+        const char* wrong;    // a baud rate the instrument does not run at
+        const char* command;
+        const char* reply;
+    } cases[] = {
+        {"dual", [] { return std::make_shared<sim::DualLockIn>(); }, "9600,N,8,1", "19200,N,8,1",
+         "OFLT?\r", "10\r"},
+        {"7225", [] { return std::make_shared<sim::TessaroLockIn>(7225); }, "9600,E,7,1",
+         "4800,E,7,1", "ID\r", "7225\r"},
+        {"7265", [] { return std::make_shared<sim::TessaroLockIn>(7265); }, "9600,E,7,1",
+         "9600,E,7,2", "ID\r", "7265\r"},
+        {"5210", [] { return std::make_shared<sim::PellamyLockIn>(); }, "9600,N,8,1", "4800,N,8,1",
+         "ID\r\n", "5210\r\n"},
+        {"acquisition unit", [] { return std::make_shared<sim::AcquisitionUnit>(); }, "9600,n,8,1",
+         "2400,n,8,1", "q\r", "OK\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto peer = c.make();
+        // Pacing is a matter of the virtual clock's tests: here the command
+        // goes in one write, whatever the machine's load does to its timing.
+        peer->setPacing(0.0);
+        sim::PtyServer server(peer, peer->lineSettings());
+        server.start();
+        writeFile("Ports.ini", "[Ports]\nCOM3=" + server.slavePath() + "\n");
+        for (const char* settings : {c.settings, c.wrong}) {
+            MSComm com;
+            std::string got;
+            com.OnComm = [&] { got += com.Input(); };
+            com.setCommPort(3);
+            com.setSettings(settings);
+            com.setPortOpen(true);
+            com.setOutput(c.command);
+            const bool right = settings == c.settings;
+            EXPECT_EQ(pumpUntil([&] { return got == c.reply; }, right ? 2.0 : 0.3), right)
+                << settings << ": " << got;
+        }
+        // What the instrument heard, at the right settings.
+        ASSERT_FALSE(peer->lines().empty());
+        std::string first = c.command;
+        first.erase(first.find('\r'));
+        EXPECT_EQ(peer->lines().front(), first);
+    }
+}
