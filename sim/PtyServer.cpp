@@ -157,7 +157,13 @@ void PtyServer::stop() {
 }
 
 void PtyServer::run(int watchFd) {
-    peer_->opened(*line_);
+    const auto locked = [this] {
+        return lock_ ? std::unique_lock<std::mutex>(*lock_) : std::unique_lock<std::mutex>();
+    };
+    {
+        auto held = locked();
+        peer_->opened(*line_);
+    }
     std::string out; // due bytes the master has not taken yet
     char buf[4096];
     for (;;) {
@@ -195,7 +201,10 @@ void PtyServer::run(int watchFd) {
         }
         if (fds[0].revents & POLLIN) {
             const ssize_t n = ::read(master_, buf, sizeof buf);
-            if (n > 0) peer_->received(*line_, std::string(buf, static_cast<std::size_t>(n)));
+            if (n > 0) {
+                auto held = locked();
+                peer_->received(*line_, std::string(buf, static_cast<std::size_t>(n)));
+            }
         } else if (fds[0].revents & (POLLERR | POLLNVAL)) {
             break;
         } else if (fds[0].revents & POLLHUP) {
@@ -203,6 +212,7 @@ void PtyServer::run(int watchFd) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    auto held = locked();
     peer_->closed();
 }
 

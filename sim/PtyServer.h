@@ -4,6 +4,7 @@
 #include "platform/comm/Simulator.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace sim {
@@ -31,11 +32,15 @@ public:
     // Serve on a thread of its own; stop() (or the destructor) ends it.
     void start();
     void stop();
+    // Servers whose instruments share state (a scene, a chained unit) share
+    // one lock: the instrument hears and answers under it.
+    void shareLock(std::shared_ptr<std::mutex> lock) { lock_ = std::move(lock); }
 
 private:
     class Line;
     std::shared_ptr<platform::comm::SimPeer> peer_;
     std::unique_ptr<Line> line_;
+    std::shared_ptr<std::mutex> lock_;
     std::string slavePath_;
     int master_ = -1;
     int slave_ = -1;

@@ -10,79 +10,80 @@
 
 namespace sim {
 
-namespace {
-
-// Every collector named here sees one lamp through the monochromator named
-// "monochromator", whichever port opens first.
-struct Bench {
-    std::weak_ptr<const Monochromator> mono;
-    std::shared_ptr<Scene> scene;
-};
-
-} // namespace
-
-void registerAll() {
-    auto bench = std::make_shared<Bench>();
-    bench->scene = Scene::create([b = std::weak_ptr<Bench>(bench)] {
-        const auto held = b.lock();
-        const auto m = held ? held->mono.lock() : nullptr;
+std::vector<NamedSimulator> benchSimulators() {
+    std::vector<NamedSimulator> out;
+    const auto add = [&out](const char* name, NamedSimulator::Factory f) {
+        out.push_back({name, std::move(f)});
+    };
+    // Every collector named here sees one lamp through the monochromator
+    // named "monochromator", whichever port opens first; the scene holds the
+    // place where that monochromator will be, as long as any instrument
+    // reads it.
+    auto turret = std::make_shared<std::weak_ptr<const Monochromator>>();
+    const auto scene = Scene::create([turret] {
+        const auto m = turret->lock();
         return m ? m->wavelength() : 0.0;
     });
-    addBenchSpectrum(*bench->scene);
-    const auto scene = bench->scene;
+    addBenchSpectrum(*scene);
 
     // A three-grating instrument with the filter wheel and the motorised dual
     // exit, as a lab bench would have it.
-    platform::comm::registerSimulator("monochromator", [bench] {
+    add("monochromator", [turret, scene] {
         auto m = std::make_shared<Monochromator>(standardMonochromator(3, true, true));
         m->setLatency(0.02);
         auto unit = std::make_shared<AcquisitionUnit>();
-        bench->scene->couple(*unit, 20000.0);
+        scene->couple(*unit, 20000.0);
         m->setChainedUnit(unit);
-        bench->mono = m;
+        *turret = m;
         return m;
     });
-    platform::comm::registerSimulator("monochromator-basic", [] {
+    add("monochromator-basic", [] {
         auto m = std::make_shared<Monochromator>(standardMonochromator(2));
         m->setLatency(0.02);
         return m;
     });
-    platform::comm::registerSimulator("arvenil", [scene] {
+    add("arvenil", [scene] {
         auto a = std::make_shared<DualLockIn>(DualLockIn::Model::Dual830);
         a->setLatency(0.02);
         scene->couple(*a, 1e-4);
         return a;
     });
-    platform::comm::registerSimulator("arvesto", [scene] {
+    add("arvesto", [scene] {
         auto a = std::make_shared<DualLockIn>(DualLockIn::Model::Single810);
         a->setLatency(0.02);
         scene->couple(*a, 1e-4);
         return a;
     });
-    platform::comm::registerSimulator("tessaro", [scene] {
+    add("tessaro", [scene] {
         auto a = std::make_shared<TessaroLockIn>(7225);
         a->setLatency(0.02);
         scene->couple(*a, 1e-4);
         return a;
     });
-    platform::comm::registerSimulator("tessine", [scene] {
+    add("tessine", [scene] {
         auto a = std::make_shared<TessaroLockIn>(7265);
         a->setLatency(0.02);
         scene->couple(*a, 1e-4);
         return a;
     });
-    platform::comm::registerSimulator("pellamy", [scene] {
+    add("pellamy", [scene] {
         auto a = std::make_shared<PellamyLockIn>();
         a->setLatency(0.02);
         scene->couple(*a, 1e-4);
         return a;
     });
-    platform::comm::registerSimulator("kovrin", [scene] {
+    add("kovrin", [scene] {
         auto u = std::make_shared<AcquisitionUnit>();
         u->setLatency(0.02);
         scene->couple(*u, 20000.0);
         return u;
     });
+    return out;
+}
+
+void registerAll() {
+    for (auto& s : benchSimulators())
+        platform::comm::registerSimulator(s.name, std::move(s.make));
 }
 
 } // namespace sim

@@ -464,47 +464,4 @@ bool FrmSpectrograph::ApplyPowerOnReply(const std::string& reply) {
     return true;
 }
 
-// The instrument page: the description on top, the grating table, the switch
-// positions, then the power-on position.
-void FrmSpectrograph::layoutInstrument() {
-    LblModul.Move(1700, 500, 2400, 300);
-    LblL[0].Move(1700, 850, 1500, 300);
-    LblL[1].Move(5000, 500, 800, 300);
-    LblL[2].Move(1700, 1200, 1500, 300);
-    LblL[3].Move(5000, 850, 800, 300);
-    LblModul.setCaption("Demo");
-    for (int i = 0; i < 4; ++i)
-        LblL[i].setCaption("Demo");
-
-    ControlArray<Label>* rows[3] = {&LblGrating1, &LblGrating2, &LblGrating3};
-    for (int g = 0; g < 3; ++g) {
-        const int top = 1950 + g * 350;
-        Label9[g].Move(200, top, 800, 300);
-        Label9[g].setCaption("NO." + std::to_string(g + 1));
-        for (int k = 0; k < 4; ++k) {
-            (*rows[g])[k].Move(1100 + k * 1400, top, 1300, 300);
-            (*rows[g])[k].setCaption("Demo");
-        }
-    }
-    Label39.Move(200, 3000, 6400, 60);
-
-    for (int g = 0; g < 3; ++g) {
-        TxtSwitchPos[g].Move(200 + g * 2200, 3450, 1300, 315);
-        Label21[8 + g].Move(1550 + g * 2200, 3480, 450, 300);
-        Label21[8 + g].setCaption("nm");
-    }
-    for (int i = 6; i < 8; ++i)
-        Label21[i].setVisible(false);
-
-    FramePowerOn.Move(120, 3950, 3000, 900);
-    OptAppointPos.Move(120, 220, 2800, 300);
-    OptClosePos.Move(120, 540, 2800, 300);
-    OptClosePos.setCaption("上次正常关机位置");
-    OptAppointPos.setCaption("指定位置");
-    OptAppointPos.setValue(true);
-    CboOpenGratingID.Move(3300, 4150, 700, 315);
-    CboOpenGratingID.setText("1");
-    TxtSwitchPos[3].Move(4800, 4150, 1300, 315);
-}
-
 } // namespace moravel

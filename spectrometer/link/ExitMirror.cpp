@@ -375,24 +375,4 @@ void FrmSpectrograph::wireExitMirror() {
     CmdSetMirrorWL.Click = [this] { CmdSetMirrorWL_Click(); };
 }
 
-void FrmSpectrograph::layoutExitMirror() {
-    // The switching wavelength's row: label, box, button.
-    Label35.Move(300, 900, 2200, 300);
-    TxtMirrorWL.Move(2550, 850, 1500, 315);
-    CmdSetMirrorWL.Move(4250, 800, 1500, 420);
-    TxtMirrorWL.setText("0");
-    // Below the scan page's tabs.
-    Label8.Move(200, 4700, 2200, 240);
-    Label12.Move(2450, 4700, 600, 240);
-}
-
-void FrmSpectrograph::languageExitMirror() {
-    const bool english = WindowIsEnglish();
-    const std::string font = FontOfLanguage(english);
-    Label35.setCaption(english ? "Switching Wavelength" : "切  换  出  口  波  长：");
-    Label8.setCaption(english ? "Current exports:" : "目前的光出口是：");
-    for (Control* c : std::initializer_list<Control*>{&Label35, &Label8, &Label12})
-        c->setFontName(font);
-}
-
 } // namespace moravel

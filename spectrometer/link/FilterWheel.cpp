@@ -275,33 +275,4 @@ void FrmSpectrograph::wireFilterWheel() {
     CboUseFilterNumber[0].Click = [this] { CboUseFilterNumber_Click(0); };
 }
 
-// The page as designed: five filters at their usual start wavelengths.
-void FrmSpectrograph::layoutFilterWheel() {
-    Label13.Move(200, 700, 2600, 300);
-    CboUseFilterNumber[0].Move(2900, 650, 900, 315);
-    Label14.Move(200, 1200, 3000, 300);
-    static const char* const starts[6] = {"0", "320", "535", "850", "1000", "1100"};
-    for (int i = 0; i <= 5; ++i) {
-        Label21[i].Move(600, 1650 + i * 480, 2600, 300);
-        Label21[i].setCaption("NO." + std::to_string(i) + "          nm");
-        TxtP1[i].Move(1250, 1600 + i * 480, 1300, 315);
-        TxtP1[i].setText(starts[i]);
-    }
-    CboUseFilterNumber[0].setText("5");
-}
-
-void FrmSpectrograph::languageFilterWheel() {
-    const bool english = WindowIsEnglish();
-    const std::string font = FontOfLanguage(english);
-    Label13.setCaption(english ? "Number of Filters" : "滤光片使用数目：");
-    Label14.setCaption(english ? "Initial Wavelength" : "各滤光片的起始波长：");
-    Label13.setFontName(font);
-    Label14.setFontName(font);
-    CboUseFilterNumber[0].setFontName(font);
-    for (int i = 0; i <= 5; ++i) {
-        TxtP1[i].setFontName(font);
-        Label21[i].setFontName(font);
-    }
-}
-
 } // namespace moravel

@@ -431,37 +431,6 @@ void FrmSpectrograph::GetChannelMode() {
 // ---- Layout ----
 
 void FrmSpectrograph::layoutAcquisition() {
-    CboIntegral.Move(2000, 300, 1400, 315);
-    CboDelaytime.Move(2000, 750, 1400, 315);
-    OptFrequencyClose.Move(2000, 1200, 1300, 300);
-    OptFrequency50.Move(3400, 1200, 1300, 300);
-    OptFrequency60.Move(4800, 1200, 1300, 300);
-    Frame3[3].Move(120, 1650, 3250, 1100);
-    OptVoltageInputA.Move(150, 300, 1400, 300);
-    OptElectricityInputA.Move(1650, 300, 1400, 300);
-    CboAGain.Move(1650, 680, 1200, 315);
-    Frame3[4].Move(3500, 1650, 3250, 1100);
-    OptVoltageInputB.Move(150, 300, 1400, 300);
-    OptElectricityInputB.Move(1650, 300, 1400, 300);
-    CboBGain.Move(1650, 680, 1200, 315);
-    Frame5.Move(120, 2850, 6630, 1150);
-    OptSingleChannel.Move(150, 300, 1800, 300);
-    PicSingleChannel.Move(2000, 250, 4500, 400);
-    OptSingleChannelA.Move(0, 50, 2100, 300);
-    OptSingleChannelB.Move(2200, 50, 2100, 300);
-    OptRatioMethod.Move(150, 750, 1800, 300);
-    PicRatioMethod.Move(2000, 700, 4500, 400);
-    OptRatioMethodAB.Move(0, 50, 2100, 300);
-    OptRatioMethodBA.Move(2200, 50, 2100, 300);
-    Frame3[8].Move(120, 4100, 3250, 800);
-    OptCommandTrigger.Move(150, 300, 1500, 300);
-    OptSignalTrigger.Move(1650, 300, 1500, 300);
-    Frame3[2].Move(3500, 4100, 3250, 800);
-    OptMonochromatorOut.Move(150, 300, 1500, 300);
-    OptAcquisitionOut.Move(1650, 300, 1500, 300);
-    TxtDcOutA.Move(4800, 4150, 1000, 315);
-    TxtDcOutB.Move(4800, 4550, 1000, 315);
-
     // As the page starts, before any reading (again, when called again).
     CboIntegral.Clear();
     CboDelaytime.Clear();

@@ -128,8 +128,6 @@ public:
     void Form_Unload();
     // Applies IntLanguageMode to every text of the window.
     void LanguageConversion();
-    // The texts of the pages that the subjects' own code lays out.
-    void languageConversionOfSubjects();
     // Start-up steps that belong to the pages' own subjects.
     void startupHideExitDisplay();
     void startupFillFilterCounts();
@@ -316,9 +314,9 @@ private:
     // Set while the program itself selects a power-on option.
     bool powerOnOptionByCode_ = false;
     void setOptionInCode(OptionButton& option);
-    void layout();
     void designTexts();
     void wireEvents();
+    void wireLockInFocus();
     void Timer1_Timer();
     // Decodes the motion stream of StrMoveBuffer (the body of Delay in mode 1).
     void decodeMotion(double& previous, platform::Stopwatch& lastReport, bool& endMarkWaiting);

@@ -39,41 +39,5 @@ void FrmSpectrograph::setupChartCompanions() {
     TeeCommander1.setChart(&TChart1);
     TeeCommander1.setButtons({8, 7, 9});
 }
-void FrmSpectrograph::layoutInstrumentHeadings() {
-    Label17.Move(200, 500, 1450, 300);
-    Label3[0].Move(200, 850, 1450, 300);
-    Label3[2].Move(200, 1200, 1450, 300);
-    Label3[8].Move(200, 1650, 850, 300);
-    Label3[6].Move(3900, 1650, 1300, 300);
-    Label3[7].Move(5300, 1650, 1300, 300);
-    Label29.Move(200, 3150, 4000, 300);
-    Label30.Move(3300, 3900, 2500, 300);
-    Label32.Move(4050, 4180, 700, 300);
-    for (int i : {1, 3, 4, 5})
-        Label3[i].setVisible(false);
-}
-
-void FrmSpectrograph::languageInstrument() {
-    const bool en = WindowIsEnglish();
-    auto T = [en](const char* zh, const char* eng) { return std::string(en ? eng : zh); };
-    Label17.setCaption(T("仪器型号：", "Type:"));
-    Label3[0].setCaption(T("仪器编号：", "Instrument NO.:"));
-    Label3[2].setCaption(T("仪器总步数：", "Total Steps:"));
-    Label3[8].setCaption(T("光栅编号", "Grating"));
-    Label3[6].setCaption(T("刻线数", "Density"));
-    Label3[7].setCaption(T("闪耀波长", "Blaze"));
-    Label29.setCaption(T("光栅切换位置", "Switch to Wavelength"));
-    Label30.setCaption(T("开机位置", "Initial Wavelength"));
-    OptClosePos.setCaption(T("上次正常关机位置", "Last position before shutdown."));
-    OptAppointPos.setCaption(T("指定位置", "Appointed position"));
-    Label32.setCaption(T("号光栅", "Graing"));
-}
-
-void FrmSpectrograph::languageConversionOfSubjects() {
-    languageInstrument();
-    languageFilterWheel();
-    languageExitMirror();
-    languageScan();
-}
 
 } // namespace moravel

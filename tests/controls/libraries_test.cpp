@@ -7,11 +7,13 @@
 #include "controls/lockin/dual/LockIn830Interface.h"
 #include "controls/lockin/pellamy/PellamyocxInterface.h"
 #include "platform/activex/ControlAbi.h"
+#include "sim/DualLockIn.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 #include "tests/controls/ControlHost.h"
 #include "tests/support/ElfSymbols.h"
 
+#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -131,4 +133,44 @@ TEST_F(ControlRegistry, TheMainWindowCreatesTheLockInControlsOnceRegistered) {
     EXPECT_TRUE(w.Pellamy.exists());
     EXPECT_EQ(w.LockIn830.get(controls::lockin830::dispid::ComUsed).toInt(), 0);
     EXPECT_EQ(w.Pellamy.get(controls::pellamy::dispid::IntComUsed).toInt(), 1);
+}
+
+TEST_F(ControlRegistry, TheMainWindowRefreshesAConnectedLockInOnlyWhileItHasTheFocus) {
+    namespace id = controls::lockin830::dispid;
+    moravel::ResetModule();
+    for (const char* lib : {ARVENIL_LIBRARY, ARVESTO_LIBRARY})
+        ASSERT_TRUE(platform::activex::registerControlLibrary(lib));
+    auto amplifier = std::make_shared<sim::DualLockIn>();
+    platform::comm::attachSimulator(5, amplifier);
+    moravel::FrmSpectrograph w;
+    w.Show();
+    QApplication::setActiveWindow(w.containerWidget()->window());
+    w.SSTab1.setTab(1);
+    w.SSTab4.setTab(2);
+    w.CboTarget.SetFocus();
+    ASSERT_EQ(w.LockIn830.call(id::OpenCom, {testing_support::I(5)}).toInt(), 1);
+    w.LockIn830.put(id::blnContinueRefresh, false);
+    auto displayQueries = [&] {
+        const auto& l = amplifier->lines();
+        const auto n = std::count(l.begin(), l.end(), "OUTR?1");
+        amplifier->clearTrace();
+        return n;
+    };
+    displayQueries(); // the connect's own refresh
+    pump(3.0);
+    EXPECT_EQ(displayQueries(), 0);
+    w.LockIn830.SetFocus();
+    EXPECT_TRUE(w.LockIn830.get(id::blnContinueRefresh).toBool());
+    pump(3.0);
+    EXPECT_GE(displayQueries(), 5);
+    w.CboTarget.SetFocus();
+    EXPECT_FALSE(w.LockIn830.get(id::blnContinueRefresh).toBool());
+    pump(1.0); // a refresh under way ends
+    displayQueries();
+    pump(3.0);
+    EXPECT_EQ(displayQueries(), 0);
+    // A control that is not connected keeps its refresh as it was.
+    w.SSTab4.setTab(3);
+    w.LockIn810.SetFocus();
+    EXPECT_FALSE(w.LockIn810.get(controls::lockin810::dispid::blnContinueRefresh).toBool());
 }

@@ -7,13 +7,16 @@
 #include "sim/LineInstrument.h"
 #include "sim/PellamyLockIn.h"
 #include "sim/PtyServer.h"
+#include "sim/Registry.h"
 #include "sim/TessaroLockIn.h"
 #include "tests/support/Fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 using platform::comm::MSComm;
@@ -76,4 +79,53 @@ TEST_F(PtyTest, EachInstrumentAnswersAtItsOwnSettingsAndOnlyThere) {
         first.erase(first.find('\r'));
         EXPECT_EQ(peer->lines().front(), first);
     }
+}
+
+TEST_F(PtyTest, OneBenchOnSeveralTerminalsSharesItsLight) {
+    // As instrument-sim serves it: the bench's monochromator and a lock-in,
+    // each on its own thread under one lock.
+    struct RealTime {
+        std::shared_ptr<platform::Clock> previous =
+            platform::setClock(std::make_shared<platform::RealClock>());
+        ~RealTime() { platform::setClock(previous); }
+    } realTime;
+    std::shared_ptr<platform::comm::SimPeer> mono, amp;
+    for (auto& s : sim::benchSimulators()) {
+        if (s.name == "monochromator") mono = s.make();
+        if (s.name == "pellamy") amp = s.make();
+    }
+    ASSERT_TRUE(mono && amp);
+    std::dynamic_pointer_cast<sim::LineInstrument>(amp)->setPacing(0.0);
+    auto lock = std::make_shared<std::mutex>();
+    sim::PtyServer monoServer(mono), ampServer(amp);
+    monoServer.shareLock(lock);
+    ampServer.shareLock(lock);
+    monoServer.start();
+    ampServer.start();
+    writeFile("Ports.ini",
+              "[Ports]\nCOM1=" + monoServer.slavePath() + "\nCOM2=" + ampServer.slavePath() + "\n");
+    MSComm m, a;
+    std::string fromMono, fromAmp;
+    m.OnComm = [&] { fromMono += m.Input(); };
+    a.OnComm = [&] { fromAmp += a.Input(); };
+    m.setCommPort(1);
+    m.setPortOpen(true);
+    a.setCommPort(2);
+    a.setPortOpen(true);
+    auto magnitude = [&] {
+        fromAmp.clear();
+        a.setOutput("MAG\r\n");
+        EXPECT_TRUE(pumpUntil([&] { return fromAmp.size() > 2 && fromAmp.back() == '\n'; }, 2.0));
+        return sim::parseNumber(fromAmp.substr(0, fromAmp.size() - 2)).value_or(-1);
+    };
+    const double off = magnitude();
+    // Grating 1 (1200 lines/mm, zero order at step 0, 36000 steps a turn)
+    // to 546.1 nm, the bench lamp's strongest line: 0.1 s of motion.
+    const double pi = 4.0 * std::atan(1.0);
+    const long step = std::lround(std::asin(546.1 / 1666.667) * 36000 / (2 * pi));
+    m.setOutput("B" + std::to_string(step) + "\r");
+    EXPECT_TRUE(pumpUntil([&] { return fromMono.size() >= 3 && fromMono.ends_with("OK\r"); }, 3.0));
+    const double on = magnitude();
+    EXPECT_GT(off, 0);
+    EXPECT_GT(on, 20 * off) << off << " " << on;
 }

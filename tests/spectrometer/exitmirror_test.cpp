@@ -28,7 +28,6 @@ protected:
         Module().IntCollecterSet = -1;
         w->IntDoubleOutStype = 1;
         w->BlnIgnoreClick = false;
-        w->layoutExitMirror();
         w->wireExitMirror();
         w->SSTab2.setTab(2);
         // Every line is answered "OK" unless the test scripts another reply

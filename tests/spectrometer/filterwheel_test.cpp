@@ -33,7 +33,6 @@ protected:
         Module().IntLanguageMode = 1;
         Module().IntCollecterSet = -1;
         w->BlnIgnoreClick = false;
-        w->layoutFilterWheel();
         w->wireFilterWheel();
         for (int i = 1; i <= 5; ++i)
             w->CboUseFilterNumber[0].AddItem(std::to_string(i));

@@ -14,6 +14,19 @@ double number(const std::string& s) {
     std::from_chars(s.data(), s.data() + s.size(), v);
     return v;
 }
+// The dump escapes what would break its lines and cells.
+std::string unescape(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            const char n = s[++i];
+            out += n == 't' ? '\t' : n == 'n' ? '\n' : n;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
 } // namespace
 
 std::optional<std::vector<ReadSheet>> readXls(const std::string& path) {
@@ -48,7 +61,7 @@ std::optional<std::vector<ReadSheet>> readXls(const std::string& path) {
             if (c.rfind("n:", 0) == 0)
                 row.emplace_back(number(c.substr(2)));
             else if (c.rfind("s:", 0) == 0)
-                row.emplace_back(c.substr(2));
+                row.emplace_back(unescape(c.substr(2)));
             else
                 row.emplace_back(std::monostate{});
             if (tab == std::string::npos) break;

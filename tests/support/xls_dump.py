@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Prints every sheet of a spreadsheet file as an independent reader sees it:
 # "#sheet NAME ROWS COLS", then one line per row, cells tab-separated, each
-# "" (empty), "n:" + the number's shortest repr, or "s:" + the text.
+# "" (empty), "n:" + the number's shortest repr, or "s:" + the text with
+# backslash, tab and line feed escaped (\\ \t \n).
 import sys
 import xlrd
 
@@ -16,7 +17,7 @@ for sh in book.sheets():
             if cell.ctype == xlrd.XL_CELL_NUMBER:
                 cells.append("n:" + repr(cell.value))
             elif cell.ctype == xlrd.XL_CELL_TEXT:
-                cells.append("s:" + cell.value)
+                cells.append("s:" + cell.value.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n"))
             else:
                 cells.append("")
         out.write("\t".join(cells) + "\n")

@@ -1,0 +1,120 @@
+// The main window and its table: the same controls in the same order and
+// containers, every text in both languages, and no text of the other language
+// left on the window once a language applies.
+#include "platform/forms/FormTable.h"
+#include "spectrometer/common/ModuleFunction.h"
+#include "spectrometer/ui/FrmSpectrograph.h"
+#include "spectrometer/ui/MainWindowTable.h"
+#include "tests/support/Fixture.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace moravel;
+
+namespace {
+
+bool hasHan(const QString& text) {
+    for (const uint c : text.toUcs4())
+        if (c >= 0x3000) return true;
+    return false;
+}
+
+// A hosted panel (its control has a language of its own) or a control hidden
+// by design, or inside one.
+bool skipped(QWidget* w, QWidget* top, const std::vector<QWidget*>& hidden) {
+    for (QWidget* p = w; p && p != top; p = p->parentWidget())
+        if (p->property("moravelControlSurface").toBool() ||
+            std::find(hidden.begin(), hidden.end(), p) != hidden.end())
+            return true;
+    return false;
+}
+
+// The window's own texts, where a user may see them, that are in Chinese.
+std::vector<std::string> chineseTexts(const FrmSpectrograph& form) {
+    QWidget* top = form.window();
+    std::vector<QWidget*> hidden;
+    for (const platform::forms::Control* c : form.controls())
+        if (!c->Visible()) hidden.push_back(c->widget());
+    const std::string title = form.Caption();
+    std::vector<std::string> found;
+    if (hasHan(QString::fromStdString(title))) found.push_back("title: " + title);
+    auto check = [&](QWidget* w, const QString& text) {
+        if (hasHan(text))
+            found.push_back(w->objectName().toStdString() + ": " + text.toStdString());
+    };
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (skipped(w, top, hidden)) continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) check(w, l->text());
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) check(w, b->text());
+        if (auto* g = qobject_cast<QGroupBox*>(w)) check(w, g->title());
+        if (auto* e = qobject_cast<QLineEdit*>(w)) check(w, e->text());
+        if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                check(w, t->tabText(i));
+        check(w, w->toolTip());
+    }
+    return found;
+}
+
+class WindowTable : public testing_support::PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        ResetModule();
+        w = std::make_unique<FrmSpectrograph>();
+    }
+    void TearDown() override {
+        w.reset();
+        PlatformTest::TearDown();
+    }
+    std::unique_ptr<FrmSpectrograph> w;
+};
+
+} // namespace
+
+TEST_F(WindowTable, TheWindowCreatesWhatItsTableDeclaresInThatOrder) {
+    EXPECT_EQ(platform::forms::tableMismatches(*w, mainWindowTable()), std::vector<std::string>{});
+}
+
+TEST_F(WindowTable, EnglishLeavesNoChineseTextOnTheWindow) {
+    Module().IntLanguageMode = 1;
+    w->LanguageConversion();
+    EXPECT_EQ(chineseTexts(*w), std::vector<std::string>{});
+    // And back: the Chinese texts return where the table has them.
+    Module().IntLanguageMode = 0;
+    w->LanguageConversion();
+    EXPECT_EQ(w->Frame10.Caption(), "手动方式");
+    EXPECT_EQ(w->SSTab4.TabCaption(1), "Kovrin参数设置");
+}
+
+TEST_F(WindowTable, EachStabilityHeadingStandsOverItsColumn) {
+    Module().IntLanguageMode = 1;
+    w->LanguageConversion();
+    const std::pair<const char*, platform::forms::Label*> columns[] = {
+        {"Current Value", &w->LblCurrentA}, {"Max Value", &w->lblMax},
+        {"Min Value", &w->lblMin},          {"Average", &w->lblAvg},
+        {"Stability", &w->LblStabi1},
+    };
+    for (const auto& [heading, value] : columns) {
+        SCOPED_TRACE(heading);
+        int shown = 0;
+        for (int i = 3; i <= 12; ++i) {
+            platform::forms::Label& l = w->Label6[i];
+            if (!l.Visible() || l.Caption() != heading) continue;
+            ++shown;
+            EXPECT_EQ(l.Left(), value->Left());
+            EXPECT_EQ(l.Top(), w->Label6[11].Top());
+        }
+        EXPECT_EQ(shown, 1);
+    }
+}
