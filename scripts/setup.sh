@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqcustomplot-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libftdi1-dev
   fonts-arphic-uming fonts-liberation2 fontconfig
   clang-format git
   libgsf-1-dev python3-xlrd libreoffice-calc-nogui

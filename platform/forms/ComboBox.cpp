@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace platform::forms {
 
 using namespace detail;
@@ -150,6 +152,19 @@ bool ComboBox::Locked() const {
 void ComboBox::setLocked(bool on) {
     impl_->locked = on;
     if (impl_->editable()) impl_->combo->lineEdit()->setReadOnly(on);
+}
+
+void ComboBox::setSelLength(int n) {
+    if (!impl_->editable()) return;
+    QLineEdit* e = impl_->combo->lineEdit();
+    const int start = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+    e->setSelection(start, std::max(0, n));
+    if (n <= 0) e->deselect();
+}
+
+int ComboBox::SelLength() const {
+    return impl_->editable() ? static_cast<int>(impl_->combo->lineEdit()->selectedText().size())
+                             : 0;
 }
 
 void ComboBox::userSelect(int i) {

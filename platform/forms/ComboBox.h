@@ -25,6 +25,9 @@ public:
     void setText(const std::string& text); // raises Change (style 0)
     bool Locked() const;
     void setLocked(bool on);
+    // The length of the selected part of the edit text (style 0).
+    int SelLength() const;
+    void setSelLength(int n);
     std::function<void()> Click;
     std::function<void()> Change;
     std::function<void(int&)> KeyPress;

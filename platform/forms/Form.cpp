@@ -7,6 +7,7 @@
 #include "platform/runtime/EventLoop.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
@@ -32,6 +33,8 @@ struct Form::Impl {
     int startUp = 0;
     bool placed = false; // moved in code: the start-up position no longer applies
     bool shownOnce = false;
+    QObject* keyHook = nullptr;
+    const QEvent* lastKey = nullptr;
 
     bool fixedSize() const {
         return border == BorderStyle::FixedSingle || border == BorderStyle::FixedDialog ||
@@ -114,7 +117,9 @@ Form::Form(std::string name) : impl_(std::make_unique<Impl>()), name_(std::move(
         } else {
             RaiseEvent([this] {
                 int cancel = 0;
+                unloadMode_ = vbFormControlMenu;
                 if (QueryUnloadHandler) QueryUnloadHandler(cancel);
+                unloadMode_ = vbFormCode;
                 if (cancel) return;
                 if (UnloadHandler) UnloadHandler();
                 Hide();
@@ -122,6 +127,58 @@ Form::Form(std::string name) : impl_(std::make_unique<Impl>()), name_(std::move(
         }
         return true;
     });
+}
+
+namespace {
+int keyCodeOf(const QKeyEvent* e) {
+    const int k = e->key();
+    switch (k) {
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Tab:
+        return 9;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Space:
+        return 32;
+    default:
+        break;
+    }
+    if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z)) return k;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return 112 + (k - Qt::Key_F1);
+    return 0;
+}
+} // namespace
+
+void Form::setKeyPreview(bool on) {
+    if (!on) {
+        delete impl_->keyHook;
+        impl_->keyHook = nullptr;
+        return;
+    }
+    if (impl_->keyHook || !QCoreApplication::instance()) return;
+    // The application sees a key event once for each widget it is offered
+    // to on its way up; the form answers the first only.
+    impl_->keyHook = new EventHook(QCoreApplication::instance(), &impl_->ctx,
+                                   [this](QObject* watched, QEvent* e) {
+                                       // Each key's press comes before its release.
+                                       if (e->type() == QEvent::KeyPress) impl_->lastKey = nullptr;
+                                       if (e->type() != QEvent::KeyRelease) return false;
+                                       auto* ke = static_cast<QKeyEvent*>(e);
+                                       auto* w = qobject_cast<QWidget*>(watched);
+                                       if (!w || w->window() != impl_->win || ke->isAutoRepeat())
+                                           return false;
+                                       if (impl_->lastKey == e) return false;
+                                       impl_->lastKey = e;
+                                       int code = keyCodeOf(ke);
+                                       if (code == 0 || !KeyUp) return false;
+                                       const int shift = shiftState();
+                                       RaiseEvent([&] { KeyUp(code, shift); });
+                                       return false;
+                                   });
 }
 
 Form::~Form() {

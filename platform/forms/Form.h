@@ -21,6 +21,13 @@ enum class BorderStyle {
     FixedToolWindow = 4
 };
 
+// Why a form is being unloaded, as its QueryUnload sees it.
+inline constexpr int vbFormControlMenu = 0; // the user's close button
+inline constexpr int vbFormCode = 1;        // the program's own code
+inline constexpr int vbAppWindows = 2;      // the desktop session ends
+inline constexpr int vbAppTaskManager = 3;  // closed from outside
+inline constexpr int vbFormOwner = 5;       // the window that owns it closes
+
 class Form : public Container {
 public:
     explicit Form(std::string name);
@@ -69,14 +76,23 @@ public:
     void setMousePointer(int pointer);
 
     // Hooks the concrete form sets (Form_Load, Form_QueryUnload, Form_Unload).
+    // While QueryUnloadHandler runs, UnloadMode() tells why.
     std::function<void()> LoadHandler;
     std::function<void(int& cancel)> QueryUnloadHandler;
     std::function<void()> UnloadHandler;
     // The user closed the window with its close button: QueryUnload, Unload.
     std::function<void()> onCloseRequest;
+    // With KeyPreview on, a key released anywhere on the form raises KeyUp
+    // (key code: 27 Esc, 13 Enter, letters and digits as their upper-case
+    // code, 112.. F1..) before the control that has the focus sees it.
+    void setKeyPreview(bool on);
+    std::function<void(int& keyCode, int shift)> KeyUp;
 
     QWidget* containerWidget() const override;
     QWidget* window() const;
+
+    int UnloadMode() const { return unloadMode_; }
+    void setUnloadMode(int mode) { unloadMode_ = mode; }
 
     // The form's controls and menus in the order they were created (which is
     // their order on the window: stacking, and what Tab moves through).
@@ -96,6 +112,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::string name_;
     int mousePointer_ = 0;
+    int unloadMode_ = vbFormCode;
 };
 
 // A form that loads on first touch and unloads: F is the concrete form class,
@@ -106,7 +123,8 @@ class FormSlot {
 public:
     virtual ~FormSlot() = default;
     virtual bool loaded() const = 0;
-    virtual void unload() = 0;
+    // mode: why (vbFormCode unless the user or an owner closes it).
+    virtual void unload(int mode = vbFormCode) = 0;
     // Program end: lets the form go without its unload handlers.
     virtual void release() {}
 };
@@ -137,10 +155,12 @@ public:
     F* operator->() { return &(*this)(); }
     bool loaded() const override { return form_ != nullptr; }
     // Runs QueryUnload (which may cancel) and Unload, then hides the form.
-    void unload() override {
+    void unload(int mode = vbFormCode) override {
         if (!form_) return;
         int cancel = 0;
+        form_->setUnloadMode(mode);
         if (form_->QueryUnloadHandler) form_->QueryUnloadHandler(cancel);
+        if (form_) form_->setUnloadMode(vbFormCode);
         if (cancel) return;
         if (form_->UnloadHandler) form_->UnloadHandler();
         if (!form_) return;

@@ -201,6 +201,7 @@ void FrmSpectrograph::wireParameters() {
     OptClosePos.Click = [this] { OptClosePos_Click(); };
     MnuBackupPara.Click = [this] { MnuBackupPara_Click(); };
     MnuRecoveryPara.Click = [this] { MnuRecoveryPara_Click(); };
+    MnuFrmadjustShow.Click = [this] { MnuFrmadjustShow_Click(); };
 }
 
 void FrmSpectrograph::OptClosePos_Click() {

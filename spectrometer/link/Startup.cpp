@@ -116,7 +116,7 @@ void FrmSpectrograph::Form_Load() {
 void FrmSpectrograph::Form_Unload() {
     // Every other window goes with the main window; nothing is saved now.
     for (FormSlot* f : std::vector<FormSlot*>(Forms()))
-        if (f != &MainWindow() && f->loaded()) f->unload();
+        if (f != &MainWindow() && f->loaded()) f->unload(platform::forms::vbFormOwner);
     if (MSComm1.PortOpen()) MSComm1.setPortOpen(false);
     if (MSComm2.PortOpen()) MSComm2.setPortOpen(false);
     platform::EventLoop::instance().requestQuit();

@@ -10,7 +10,24 @@ FormRef<FrmSpectrograph>& MainWindow() {
     return ref;
 }
 
-FrmSpectrograph::FrmSpectrograph() : Form("FrmSpectrograph") {
+namespace {
+FrmSpectrograph* existing = nullptr;
+} // namespace
+
+FrmSpectrograph& TheMainWindow() {
+    return existing ? *existing : MainWindow()();
+}
+
+// Each page lies in containers of the pages before it (the Form cast picks the
+// page's own constructor over its copy).
+FrmSpectrograph::FrmSpectrograph()
+    : Form("FrmSpectrograph"), MenuBar(static_cast<Form&>(*this)),
+      TopBar(static_cast<Form&>(*this)), ChartArea(static_cast<Form&>(*this)),
+      MainPage(static_cast<Form&>(*this)), InstrumentPage(SSTab2.page(0), SSTab2.page(1)),
+      FilterWheelPage(SSTab2.page(1)), DualExitPage(SSTab2.page(2)),
+      LightSourcePage(SSTab2.page(3)), ScanPage(SSTab1.page(1)), AcquisitionPage(SSTab4.page(1)),
+      LockInPages(SSTab4) {
+    existing = this;
     // The chart's design-time series.
     TChart1.AddSeries(platform::chart::scLine);
     platform::forms::applyDesign(*this, mainWindowTable());
@@ -20,10 +37,12 @@ FrmSpectrograph::FrmSpectrograph() : Form("FrmSpectrograph") {
     wireEvents();
     LoadHandler = [this] { Form_Load(); };
     UnloadHandler = [this] { Form_Unload(); };
-    onCloseRequest = [] { MainWindow().unload(); };
+    onCloseRequest = [] { MainWindow().unload(vbFormControlMenu); };
 }
 
-FrmSpectrograph::~FrmSpectrograph() = default;
+FrmSpectrograph::~FrmSpectrograph() {
+    if (existing == this) existing = nullptr;
+}
 
 // What the window's table does not hold of its design.
 void FrmSpectrograph::designTexts() {

@@ -1,18 +1,11 @@
 #pragma once
-// The main window. Its procedures are split by subject over spectrometer/link
-// (monochromator control), spectrometer/scan (acquisition, scanning,
-// calibration) and spectrometer/ui (texts, menus, chart commands); they share
-// the window's members below and the module's globals, as one window does.
-#include "platform/activex/Dispatch.h"
-#include "platform/chart/Chart.h"
-#include "platform/chart/ChartGrid.h"
-#include "platform/chart/ChartToolbar.h"
-#include "platform/comm/MSComm.h"
-#include "platform/forms/ControlArray.h"
-#include "platform/forms/Forms.h"
+// The main window. Its controls are its pages (WindowPages.h); its procedures
+// are split by subject over spectrometer/link (monochromator control),
+// spectrometer/scan (acquisition, scanning, calibration) and spectrometer/ui
+// (texts, menus, chart commands); they share the window's members below and
+// the module's globals, as one window does.
+#include "WindowPages.h"
 #include "platform/runtime/EventLoop.h"
-#include "platform/runtime/TimerControl.h"
-#include "spectrometer/common/ControlIds.h"
 #include "spectrometer/link/BackupFile.h"
 #include "spectrometer/link/Protocol.h"
 #include "spectrometer/scan/Kovrin.h"
@@ -26,7 +19,21 @@ namespace moravel {
 
 using namespace platform::forms;
 
-class FrmSpectrograph : public Form {
+// The bases are created in this order, each page after the ones whose
+// containers it lies in.
+class FrmSpectrograph : public Form,
+                        public PortsAndTimers,
+                        public MenuBar,
+                        public TopBar,
+                        public ChartArea,
+                        public MainPage,
+                        public InstrumentPage,
+                        public FilterWheelPage,
+                        public DualExitPage,
+                        public LightSourcePage,
+                        public ScanPage,
+                        public AcquisitionPage,
+                        public LockInPages {
 public:
     FrmSpectrograph();
     ~FrmSpectrograph() override;
@@ -91,6 +98,9 @@ public:
     void OptClosePos_Click();
     void MnuBackupPara_Click();
     void MnuRecoveryPara_Click();
+    // The calibration dialog, modeless: neither demo mode nor a running
+    // operation keeps it closed.
+    void MnuFrmadjustShow_Click();
     // The system-parameter page as last read from the instrument (Cancel).
     void ShowPowerOnFields();
     // What a backup of the instrument holds; nothing when the page's filter
@@ -195,119 +205,214 @@ public:
     bool BlnDataSaved = true;
     bool BlnChartCleared = true;
 
-    // ---- Serial ports and timers ----
-    platform::comm::MSComm MSComm1;
-    platform::comm::MSComm MSComm2;
-    platform::TimerControl Timer1; // one-shot wait timer
-    platform::TimerControl Timer2; // stability sampler, 250 ms
-    platform::TimerControl Timer3; // run clock, 1 s
+    // ---- Instrument page and connect ----
+    // One grating query inside the read sequence of ConnectSpec. A reply field
+    // that did not arrive or is not a number raises a run-time error (VbError 13),
+    // which ends the caller's connect through its failure path.
+    void GetGratingParameter(int g);
+    // The grating of the power-on step p on a turret of N steps with `gratings`
+    // gratings: the grating whose sector holds it, 88 when p lies outside the turn,
+    // 0 when the count is neither 2 nor 3.
+    static int PowerOnGrating(long gratings, long N, long p);
 
-    // ---- Menus ----
-    Menu MnuFile{*this, "MnuFile"};
-    Menu MnuFileOpen{MnuFile, "MnuFileOpen"};
-    Menu MnuFileSave{MnuFile, "MnuFileSave"};
-    Menu MnuExit{MnuFile, "MnuExit"};
-    Menu MnuComSet{*this, "MnuComSet"};
-    Menu MnuSystem{*this, "MnuSystem"};
-    Menu MnuBackupPara{MnuSystem, "MnuBackupPara"};
-    Menu MnuRecoveryPara{MnuSystem, "MnuRecoveryPara"};
-    Menu MnuFrmadjustShow{MnuSystem, "MnuFrmadjustShow"};
-    Menu MnuLanguage{*this, "MnuLanguage"};
-    Menu MnuChinese{MnuLanguage, "MnuChinese"};
-    Menu MnuEnglish{MnuLanguage, "MnuEnglish"};
+    // The instrument as the window describes it (tests compare two of them).
+    struct InstrumentDescription {
+        long SpecNo, SpecTotalSteps, SpecGratingCounts, GratingDesk;
+        int SpecModel;
+        std::array<long, 4> ZeroPos;
+        std::array<float, 4> Emendation;
+        std::array<long, 4> ReticleCounts;
+        std::array<long, 4> BlazeWaveL;
+        std::array<bool, 4> GratingValid;
+    };
+    InstrumentDescription describedInstrument() const;
+    // The failure path of the connect: demo mode and the box. A read sequence
+    // that "Q" opened is closed first.
+    void connectFailed(bool readSequenceOpen);
+    // The polling of step "?": true once the instrument has identified itself,
+    // false when the connect ended in demo mode (time-out or Demo button).
+    bool identifyInstrument(const platform::Stopwatch& t0);
+    void endInDemoMode();
+    // Fills the grating table, the grating lists and the shown rows from the
+    // instrument description.
+    void showGratings();
+    // Applies a "P" reply (power-on mode, switch steps of gratings 1 to 3,
+    // power-on step) to the switch and power-on controls and fields. False, with
+    // nothing changed, when a field is not a whole number; a missing field is 0.
+    bool ApplyPowerOnReply(const std::string& reply);
 
-    // ---- Top bar ----
-    Panel Toolbar1{*this, "Toolbar1"};
-    Label Text4{Toolbar1, "Text4"};
-    ComboBox CboGrating{Toolbar1, "CboGrating", 0};
-    Label Text5{Toolbar1, "Text5"};
-    ComboBox CboSpeed{Toolbar1, "CboSpeed", 0};
-    CommandButton CmdMinHand{Toolbar1, "CmdMinHand"}; // "-", hold to move down
-    CommandButton CmdMaxHand{Toolbar1, "CmdMaxHand"}; // "+", hold to move up
-    CommandButton CmdStopTop{Toolbar1, "CmdStopTop"};
-    Label TxtDemo{Toolbar1, "TxtDemo"};
+    // ---- Filter wheel ----
+    // Shows the rows 0..N of the start wavelengths for the chosen filter count.
+    void CboUseFilterNumber_Click(int Index);
+    // The wheel on or off: "S", "f1"/"f0", "E" + group + "1", then the read-back.
+    void ChkUseFilter_Click();
+    // Programs every grating's filter table from the typed start wavelengths.
+    void CmdFilterSet_Click();
+    // Reads the wheel's state, geometry and the reference grating's filter table
+    // into the window.
+    void GetFilterWheelSet();
+    // The CR-terminated fields of a reply, in order; an unterminated tail (a reply
+    // cut short by its time-out) is no field.
+    static std::vector<std::string> ReplyFields(const std::string& reply);
+    void wireFilterWheel();
 
-    // ---- Chart ----
-    platform::chart::ChartToolbar TeeCommander1{*this, "TeeCommander1"};
-    platform::chart::TChart TChart1{*this, "TChart1"};
-    platform::chart::ChartGrid ChartGrid1{*this, "ChartGrid1"};
+    // ---- Exit mirror ----
+    // Enables ("D1") or disables ("D0") the motorised dual exit.
+    void ChkElectricDoubleOut_Click();
+    // Turns the mirror to exit Index under the user-interface lock; also called
+    // as a procedure (the connect sequence, the CCD program's start).
+    void OptOut_Click(int Index);
+    // A user's click on an exit button: refused while the link is busy or in demo
+    // mode, so that no exit command cuts into a running exchange.
+    void OptOut_UserClick(int Index);
+    // Automatic exit switching on or off.
+    void ChkSwitchWL_Click();
+    // Writes the switching wavelength typed in TxtMirrorWL (at most 5000 nm).
+    void CmdSetMirrorWL_Click();
+    // Writes the typed switching wavelength after a change of automatic switching.
+    void ApplyMirrorSwitchWL();
+    // Reads the switching wavelength back into DblReadSwitchWL and TxtMirrorWL.
+    void GetMirrorSwitchWL();
+    // GetChannelMode when the acquisition unit is the collector (kinds 0 and 5):
+    // its channel mode follows the exit.
+    void ReadUnitChannelMode();
+    // Shows the exit last read back (IntMirrorStatus) on the exit buttons.
+    void ShowExitInUse();
+    void wireExitMirror();
 
-    // ---- Tabs ----
-    TabControl SSTab1{*this, "SSTab1", 2};
-    // Main page
-    TabControl SSTab2{SSTab1.page(0), "SSTab2", 4};
-    Frame Frame10{SSTab1.page(0), "Frame10"}; // manual mode
-    CommandButton CmdMinHand1{Frame10, "CmdMinHand1"};
-    CommandButton CmdMaxHand1{Frame10, "CmdMaxHand1"};
-    Frame Frame11{SSTab1.page(0), "Frame11"}; // target mode
-    ComboBox CboTarget{Frame11, "CboTarget", 0};
-    CommandButton CmdRun{Frame11, "CmdRun"};
-    Frame Frame12{SSTab1.page(0), "Frame12"}; // increment mode
-    ComboBox CboDistance{Frame12, "CboDistance", 0};
-    CommandButton CmdMin{Frame12, "CmdMin"};
-    CommandButton CmdMax{Frame12, "CmdMax"};
-    CommandButton CmdGotoZero{SSTab1.page(0), "CmdGotoZero"};
-    CommandButton CmdStop{SSTab1.page(0), "CmdStop"};
-    Label Label22{SSTab1.page(0), "Label22"};
-    ControlArray<Label> Label2{SSTab1.page(0), "Label2",
-                               5}; // (4) the heading, (1) the parameters heading
-    Label LblDisplay{SSTab1.page(0), "LblDisplay"};
-    TextBox TxtDisplay{SSTab1.page(0), "TxtDisplay"};
+    // ---- Acquisition unit: its connect and exchanges ----
+    // Reads the settings back through the monochromator link (the end of
+    // ConnectSpec, which holds BlnBusy; cleared here at the end). Whatever the
+    // unit answers only decides whether the unit counts as connected: the result
+    // is false only when the link itself failed (the write could not be made),
+    // which is the connect's failure.
+    bool ConnectDataAcquisitionViaSpec();
+    // Reads the settings and sets only the channel-mode buttons (the exit-mirror
+    // procedures). A reply whose first piece is not the number 1 changes nothing;
+    // status 1 with a mode field that lacks its digits 5 and 6 raises VbError 9 or
+    // 13 for the caller's own failure handling.
+    void GetChannelMode();
 
-    // Instrument page (SSTab2 page 0)
-    CommandButton CmdSysParaOK{SSTab2.page(0), "CmdSysParaOK"};
-    // Filter-wheel page (SSTab2 page 1)
-    CheckBox ChkUseFilter{SSTab2.page(1), "ChkUseFilter"};
-    CommandButton CmdFilterSet{SSTab2.page(1), "CmdFilterSet"};
-    // Dual-exit page (SSTab2 page 2)
-    CheckBox ChkElectricDoubleOut{SSTab2.page(2), "ChkElectricDoubleOut"};
-    Frame Frame6{SSTab2.page(2), "Frame6"};
-    ControlArray<OptionButton> OptOut{Frame6, "OptOut", 2};
-    Frame Frame8{SSTab2.page(2), "Frame8"};
-    CheckBox ChkSwitchWL{Frame8, "ChkSwitchWL"};
-    TextBox TxtMirrorWL{Frame8, "TxtMirrorWL"};
-    CommandButton CmdSetMirrorWL{Frame8, "CmdSetMirrorWL"};
-    // Light-source page (SSTab2 page 3)
-    platform::activex::ControlSite OCXHalvoran{SSTab2.page(3), "OCXHalvoran",
-                                               "OCX_Halvoran.OCXHalvoran"};
+    // What a settings reading found.
+    enum class DASettings {
+        Ready,      // well formed, status 1
+        NotReady,   // well formed, another status
+        Incomplete, // fewer than eleven fields (a mute or cut reply)
+        Malformed,  // a status that is no number, or a mode field without its seven digits
+    };
+    // Empties StrDAField, reads the settings reply held in `buffer` into it and
+    // judges it (JudgeDASettings).
+    DASettings ReadDASettings(const std::string& buffer);
+    // Judges StrDAField after `fieldsRead` fields ended by CR; a well-formed
+    // reading stores its mode digits in StrDAParams, any other leaves them.
+    DASettings JudgeDASettings(int fieldsRead);
+    // Shows the settings of StrDAField and StrDAParams on the page; the DC output
+    // volts are rounded to two decimals (halves to the even neighbour) and
+    // formatted with `dcPattern` ("#.00" after a connect).
+    void ShowDASettings(const std::string& dcPattern);
 
-    // The controls and procedures of each subject, declared in the window's
-    // order: instrument page and connect, filter wheel, exit mirror.
-#include "members/ExitMirror.inc"
-#include "members/FilterWheel.inc"
-#include "members/Instrument.inc"
+    // The attachment in use (IntDASerial 1: MSComm2 and StrReceiver2, else the
+    // monochromator link MSComm1 and StrReceiver).
+    platform::comm::MSComm& DAPort();
+    std::string& DAReceiver();
+    // One exchange with the unit on its attachment: empty the reply buffer, mode
+    // 9, write the command and CR, Delay(wait). BlnBusy is the caller's. The "I"
+    // reading is ExchangeDA("I") and DecodeKovrinSample of DAReceiver().
+    void ExchangeDA(const std::string& command, double wait = 2);
 
-    // Scan page
-    TabControl SSTab4{SSTab1.page(1), "SSTab4", 5};
-    Frame Frame2{SSTab4.page(0), "Frame2"}; // scan table
-    // Start, end and interval of each grating's range.
-    ControlArray<TextBox> TxtSamp1{Frame2, "TxtSamp1", 3};
-    ControlArray<TextBox> TxtSamp2{Frame2, "TxtSamp2", 3};
-    ControlArray<TextBox> TxtSamp3{Frame2, "TxtSamp3", 3};
-    // The gratings a scan run covers ("1", "12", "123" ...), filled by the connect.
-    ComboBox CboSelectGs{Frame2, "CboSelectGs", 0};
-    Label Label8{Frame2, "Label8"};   // "Current exports:"
-    Label Label12{Frame2, "Label12"}; // the exit in use
-    CommandButton CmdSamplingStart{Frame2, "CmdSamplingStart"};
-    CommandButton CmdSamplingStop{Frame2, "CmdSamplingStop"};
-    Frame Frame7{SSTab4.page(0), "Frame7"}; // stability
-    CommandButton CmdStability{Frame7, "CmdStability"};
-    // Acquisition-unit settings page (SSTab4 page 1)
-    CommandButton CmdDASet{SSTab4.page(1), "CmdDASet"};
-    CommandButton CmdReConnect{SSTab4.page(1), "CmdReConnect"};
-    Label LblSampState{SSTab4.page(1), "LblSampState"};
-#include "members/Acquisition.inc"
-    // The lock-in amplifiers' own panels (SSTab4 pages 2 to 4).
-    platform::activex::ControlSite LockIn830{SSTab4.page(2), "LockIn830",
-                                             moravel::dispid::lockin830::ClassID};
-    platform::activex::ControlSite LockIn810{SSTab4.page(3), "LockIn810",
-                                             moravel::dispid::lockin810::ClassID};
-    platform::activex::ControlSite Pellamy{SSTab4.page(4), "Pellamy",
-                                           moravel::dispid::pellamy::ClassID};
-    platform::activex::ControlSite Tessaro{SSTab4.page(4), "Tessaro",
-                                           moravel::dispid::tessaro::ClassID};
-#include "members/ManualMotion.inc"
-#include "members/Scan.inc"
+    // The page's lists and choices as it starts, before any reading (its
+    // positions and texts are the window's table).
+    void layoutAcquisition();
+
+    // The steps of ConnectDataAcquisition.
+    void waitTimer1(long milliseconds);
+    // Reads the settings reply on the own port while it arrives; the number of
+    // fields ended by CR when it ended.
+    int readOwnPortSettings();
+    void daConnectFailedBox();
+    void daErrorCodePath();
+    void daNotReadyOnOwnPort();
+
+    // ---- Manual motion ----
+    void CboGrating_Click();
+    void CboSpeed_Click();
+    void CmdMax_Click();
+    void CmdMin_Click();
+    void CmdRun_Click();
+    // The increment up (true) or down by the distance in CboDistance.
+    void IncrementMove(bool up);
+    void CmdMaxHand1_MouseDown(int Button, int Shift, float X, float Y);
+    void CmdMinHand1_MouseDown(int Button, int Shift, float X, float Y);
+    void CmdMaxHand1_MouseUp(int Button, int Shift, float X, float Y);
+    void CmdGotoZero_Click();
+    void wireManualMotion();
+    // The grating query of the manual controls: "g" in reply mode; BlnBusy stays set.
+    void QueryCurrentGrating();
+    // A hold press's release arrived before its move started (a quick click).
+    bool BlnHoldReleased = false;
+    bool BlnHoldPressing = false;
+
+    // ---- Acquisition settings ----
+    void CmdDASet_Click();
+    void CmdReConnect_Click();
+    // The seven mode digits the page's buttons give, digit 0 first; a digit
+    // whose buttons are all clear keeps `previous`.
+    KovrinModeDigits modeDigitsOfPage(long count, const KovrinModeDigits& previous);
+
+    // ---- Collectors ----
+    // The collector-connected test of a kind (-1 and unknown kinds: false).
+    bool CollecterConnected(int kind);
+    // One reading of a lock-in collector (kinds 1 to 4) in the chart's unit;
+    // nothing when the control reported a failure (8888 from the dual-channel
+    // controls) or for another kind.
+    std::optional<double> ReadLockIn(int kind);
+    // One "I" exchange with the acquisition unit on its attachment; the wait ends
+    // when the sample and its end mark are in, or on an error code, or at 2 s.
+    // Nothing when the reply is no sample (an error code, short, garbled).
+    std::optional<KovrinSample> ReadKovrin(bool ratio);
+
+    // ---- Scan ----
+    void CmdSamplingStart_Click();
+    void CmdSamplingStop_Click();
+    void EndSampling();
+    void CboSelectGs_Click();
+    void Timer3_Timer();
+    // The grating loop of one character of the grating set.
+    bool scanGrating(char gratingChar); // false: the run was stopped
+    // Prepares the series of this grating's scan; how many (0 skips it).
+    int prepareScanSeries();
+    // The wavelengths of one grating's scan: start, end and interval.
+    static std::vector<double> ScanPoints(double start, double end, double interval);
+    // Fits the chart's axes to every shown series.
+    void AutoScaleChart();
+    double scanStartMono_ = 0; // the run clock's start, in elapsed time
+    bool scanRunning_ = false; // a scan run, not a stability run, holds BlnSampling
+
+    // ---- Stability ----
+    void CmdStability_Click();
+    void Timer2_Timer();
+    // Max, min and the index-ordered sum of a series' Y values, kept as points
+    // are appended and recounted in full after any other change to the series.
+    struct RunningFigures {
+        unsigned long serial = 0;
+        unsigned long edits = 0;
+        int count = 0;
+        double sum = 0;
+        double max = 0;
+        double min = 0;
+        // Brings the figures up to the series' points.
+        void update(const platform::chart::ChartSeries& s);
+        double average() const { return count ? sum / count : 0; }
+    };
+    RunningFigures stabFigures_[2];
+    bool stabilityRunning() const { return BlnSampling && !scanRunning_ && Timer2.Enabled(); }
+    bool stabTickWaiting_ = false; // a tick waits for its reading
+    unsigned long stabRun_ = 0; // counts starts and stops: a tick outlived by its run adds nothing
+
+    // ---- The scan pages' set-up ----
+    void layoutScan();
+    void languageScan();
+    void wireScan();
 
 private:
     int linkWaits_ = 0;
@@ -325,6 +430,9 @@ private:
 
 // The one main window of the program.
 FormRef<FrmSpectrograph>& MainWindow();
+// The main window that exists (the one a test made too), loading it when
+// there is none: for the dialogs, which work on the window that opened them.
+FrmSpectrograph& TheMainWindow();
 inline FrmSpectrograph& FrmSpectrographInstance() {
     return MainWindow()();
 }

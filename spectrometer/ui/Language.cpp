@@ -1,5 +1,6 @@
 // The window's texts in Simplified Chinese and English, and the language menu.
 #include "spectrometer/common/Language.h"
+#include "FrmAdjust.h"
 #include "FrmComSet.h"
 #include "FrmSpectrograph.h"
 #include "MainWindowTable.h"
@@ -39,6 +40,7 @@ void FrmSpectrograph::LanguageOfOpenDialogs() {
         FrmComSetRef()().LanguageConversion();
         FrmComSetRef()().ShowState();
     }
+    if (Module().BlnAdjustOpen && FrmAdjustRef().loaded()) FrmAdjustRef()().LanguageConversion();
 }
 
 void FrmSpectrograph::MnuChinese_Click() {

@@ -6,6 +6,8 @@
 #include "platform/runtime/TimerControl.h"
 #include "tests/support/Fixture.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +83,39 @@ TEST_F(FormsForm, FormRefLoadsOnFirstTouchAndUnloadsThroughItsHandlers) {
     probe.unload();
     CollectUnloadedForms();
     EXPECT_EQ(FrmProbe::destroyed, 2);
+}
+
+TEST_F(FormsForm, QueryUnloadKnowsWhyTheFormCloses) {
+    FormRef<FrmProbe> probe;
+    std::vector<int> modes;
+    probe().QueryUnloadHandler = [&](int& cancel) {
+        modes.push_back(probe->UnloadMode());
+        cancel = 1;
+    };
+    probe->Show();
+    probe.unload();
+    probe.unload(vbFormOwner);
+    probe->window()->close(); // the user's close button
+    pumpUntil([&] { return modes.size() == 3; }, 1);
+    EXPECT_EQ(modes, (std::vector<int>{vbFormCode, vbFormOwner, vbFormControlMenu}));
+    EXPECT_TRUE(probe.loaded());
+    probe->QueryUnloadHandler = nullptr;
+    probe.unload();
+}
+
+TEST_F(FormsForm, KeyPreviewRaisesKeyUpOnceForAKeyOnAnyControl) {
+    FormRef<FrmProbe> probe;
+    TextBox box{probe(), "Text1"};
+    std::vector<int> keys;
+    probe->KeyUp = [&](int& code, int) { keys.push_back(code); };
+    probe->Show();
+    box.type("a");
+    EXPECT_TRUE(keys.empty()); // off until asked for
+    probe->setKeyPreview(true);
+    box.type("a\x1b");
+    box.type("\x1b");
+    EXPECT_EQ(keys, (std::vector<int>{'A', 27, 27}));
+    probe.unload();
 }
 
 TEST_F(FormsForm, UnloadFromItsOwnButtonOutlivesTheHandler) {

@@ -118,3 +118,18 @@ TEST_F(WindowTable, EachStabilityHeadingStandsOverItsColumn) {
         EXPECT_EQ(shown, 1);
     }
 }
+
+// A control created later lies in front: a box must not lie under the label
+// of its own row, or a click on it reaches the label.
+TEST_F(WindowTable, EveryBoxLiesInFrontOfTheLabelsThatOverlapIt) {
+    for (const platform::forms::Control* c : w->controls()) {
+        if (!dynamic_cast<const platform::forms::TextBox*>(c) &&
+            !dynamic_cast<const platform::forms::ComboBox*>(c))
+            continue;
+        QWidget* box = c->widget();
+        SCOPED_TRACE(c->Name() + "(" + std::to_string(c->Index()) + ")");
+        QWidget* hit = box->parentWidget()->childAt(box->geometry().center());
+        EXPECT_TRUE(hit == box || box->isAncestorOf(hit))
+            << "under " << (hit ? hit->objectName().toStdString() : "nothing");
+    }
+}

@@ -20,6 +20,11 @@ Variant FakeLockIn::invoke(std::int32_t id, InvokeKind kind, std::vector<Variant
             return static_cast<std::int16_t>(inputType);
         case ids::lockin830::ReadOneValue:
             calls.push_back("ReadOneValue" + arg);
+            if (!values.empty()) {
+                const double v = values.front();
+                values.pop_front();
+                return v;
+            }
             return value;
         case ids::lockin830::OpenCom:
             calls.push_back("OpenCom" + arg);

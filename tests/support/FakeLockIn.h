@@ -3,6 +3,7 @@
 // window calls, by the dispatch ids of that control's family.
 #include "platform/activex/Dispatch.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,11 @@ public:
 
     Family family;
     bool connected = true;
-    int inputType = 0;       // AskInputType (dual)
-    double value = 0;        // ReadOneValue (dual), volts or amperes
-    double result = 0;       // ReadResult (Pellamy, Tessaro)
-    std::string imode = "0"; // GetCom("IMODE") (Tessaro)
+    int inputType = 0;         // AskInputType (dual)
+    double value = 0;          // ReadOneValue (dual), volts or amperes
+    std::deque<double> values; // ReadOneValue's next answers, before `value`
+    double result = 0;         // ReadResult (Pellamy, Tessaro)
+    std::string imode = "0";   // GetCom("IMODE") (Tessaro)
     std::vector<std::string> calls;
 
     platform::activex::Variant invoke(std::int32_t id, platform::activex::InvokeKind kind,

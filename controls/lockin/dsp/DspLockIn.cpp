@@ -35,46 +35,30 @@ bool vModeAllowed(std::int16_t v) {
 
 DspLockIn::DspLockIn(void* parentWidget, const Build& build)
     : ControlFrame(parentWidget, ReplyEnd::Cr), build_(build) {
-    surface.setSize(6135, 4335);
-    LblConnectStatus.Move(120, 120, 1455, 255);
-    LblBusy.Move(1680, 120, 975, 255);
-    Label2.Move(120, 480, 1095, 255);
-    Label2.setCaption("串口设置");
-    CboCom.Move(1200, 450, 735);
-    CmdConnect.Move(2040, 420, 975, 375);
-    for (int port = 1; port <= 16; ++port)
-        CboCom.AddItem((port < 10 ? "0" : "") + NumberText(port));
-    CboCom.setText("01");
-    CmdConnect.Click = [this] {
-        if (m_BlnConnectStatus) {
-            CloseCom();
-            return;
-        }
-        const double port = std::round(LeadingNumber(CboCom.Text()));
-        OpenCom(static_cast<std::int16_t>(std::fabs(port) > 32767 ? 0 : port));
-    };
+    buildPanel();
+    wirePanel();
     ShowConnectStatus(false);
     showIdle();
     defineMembers();
 }
 
 DspLockIn::~DspLockIn() {
+    Timer1.setEnabled(false);
     CloseCom();
 }
 
 // ---- the link ---------------------------------------------------------------
 
-bool DspLockIn::send(const std::string& cmd, const char* englishLabel, const char* chineseLabel) {
-    LblBusy.setCaption(english() ? englishLabel : chineseLabel);
+void DspLockIn::send(const std::string& cmd, const char* englishLabel, const char* chineseLabel) {
+    LblBusy.setCaption(englishText() ? englishLabel : chineseLabel);
     SendPaced(cmd, m_DblComInterval);
     m_StrRecv.clear();
     m_BlnRecvEnd = false;
     MSComm1.setOutput("\r");
-    return true;
 }
 
 void DspLockIn::showIdle() {
-    LblBusy.setCaption(english() ? "Idle" : "待机");
+    LblBusy.setCaption(englishText() ? "Idle" : "待机");
 }
 
 bool DspLockIn::WriteCom(const std::string& cmd, double pauseTime) {
@@ -173,7 +157,7 @@ bool DspLockIn::SetSEN(std::int16_t itype) {
         WriteCom("SEN" + NumberText(itype), 0.3);
         return true;
     }
-    platform::MsgBox(english() ? "Set sensitivity error!" : "灵敏度设置错误!",
+    platform::MsgBox(englishText() ? "Set sensitivity error!" : "灵敏度设置错误!",
                      platform::vbExclamation);
     return false;
 }
@@ -197,7 +181,7 @@ double DspLockIn::ReadResult(std::int32_t times) {
 // ---- the panel --------------------------------------------------------------
 
 void DspLockIn::ShowConnectStatus(bool connected) {
-    const bool en = english();
+    const bool en = englishText();
     LblConnectStatus.setCaption(connected ? (en ? "Connected" : "已连接")
                                           : (en ? "Not connected" : "未连接"));
     CmdConnect.setCaption(connected ? (en ? "Disconnect" : "断开") : (en ? "Connect" : "连接"));
@@ -205,16 +189,6 @@ void DspLockIn::ShowConnectStatus(bool connected) {
     LblConnectStatus.setForeColor(colour);
     LblBusy.setForeColor(colour);
     CboCom.setEnabled(!connected);
-}
-
-void DspLockIn::LanguageConversion() {
-    const char* font = FontFor(m_IntLanguage);
-    for (platform::forms::Control* c : std::initializer_list<platform::forms::Control*>{
-             &LblConnectStatus, &LblBusy, &Label2, &CboCom, &CmdConnect})
-        c->setFontName(font);
-    ShowConnectStatus(m_BlnConnectStatus);
-    // During an exchange the busy label keeps its text until the exchange ends.
-    if (!m_BlnBusy) showIdle();
 }
 
 void DspLockIn::setLanguage(std::int16_t language) {
@@ -243,7 +217,10 @@ void DspLockIn::defineMembers() {
     // Left out, the sensitivity is 0, which the member refuses.
     method(id::SetSEN, 0, 1, [this](Args& a) { return Variant(SetSEN(integerOr(a[0], 0))); });
     method(id::GetTimeConst, 0, 0, [this](Args&) { return Variant(GetTimeConst()); });
-    method(id::RefreshDsp, 0, 0, [](Args&) { return Variant(); });
+    method(id::RefreshDsp, 0, 0, [this](Args&) {
+        RefreshDsp();
+        return Variant();
+    });
     method(id::WaitTime, 1, 0, [](Args& a) {
         WaitTime(a[0].asDouble());
         return Variant();

@@ -1,0 +1,392 @@
+// The panel of the 7225 control and its 7265 build: layout, captions in both
+// languages, the refresh and the handlers.
+#include "DspLockIn.h"
+
+#include "platform/forms/MsgBox.h"
+#include "platform/runtime/Vb.h"
+
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+namespace controls::dsp {
+
+namespace forms = platform::forms;
+
+namespace {
+constexpr const char* Ini = "System.ini";
+constexpr long DisplayBlue = 0xFF8000; // RGB(0, 128, 255)
+constexpr long DisplayBack = 0x400000; // RGB(0, 0, 64)
+
+const char* const voltageLabels[] = {"2nV",   "5nV",   "10nV",  "20nV",  "50nV",  "100nV", "200nV",
+                                     "500nV", "1uV",   "2uV",   "5uV",   "10uV",  "20uV",  "50uV",
+                                     "100uV", "200uV", "500uV", "1mV",   "2mV",   "5mV",   "10mV",
+                                     "20mV",  "50mV",  "100mV", "200mV", "500mV", "1V"};
+const char* const currentLabels[] = {"2fA",   "5fA",   "10fA",  "20fA",  "50fA",  "100fA", "200fA",
+                                     "500fA", "1pA",   "2pA",   "5pA",   "10pA",  "20pA",  "50pA",
+                                     "100pA", "200pA", "500pA", "1nA",   "2nA",   "5nA",   "10nA",
+                                     "20nA",  "50nA",  "100nA", "200nA", "500nA", "1uA"};
+const char* const timeConstants[] = {"5ms",   "10ms", "20ms", "50ms", "100ms", "200ms",
+                                     "500ms", "1s",   "2s",   "5s",   "10s"};
+const char* const displayQueries[] = {"MAG.", "PHA.", "MP.", "X. ", "Y. ", "XY.", "FRQ."};
+// The time-constant list's first entry stands for the amplifier's code 7.
+constexpr int FirstTimeConstantCode = 7;
+
+// A caption as the control is created and as the language routine sets it
+// (English null: the language leaves it alone).
+struct Caption {
+    forms::Control* control;
+    const char* created;
+    const char* chinese;
+    const char* english;
+};
+
+void setCaption(forms::Control* c, const char* text) {
+    if (auto* l = dynamic_cast<forms::Label*>(c)) return l->setCaption(text);
+    if (auto* b = dynamic_cast<forms::CommandButton*>(c)) return b->setCaption(text);
+    if (auto* o = dynamic_cast<forms::OptionButton*>(c)) return o->setCaption(text);
+    if (auto* f = dynamic_cast<forms::Frame*>(c)) return f->setCaption(text);
+}
+
+int selectedIndex(forms::ControlArrayElements<forms::OptionButton>& group) {
+    for (int i = group.LBound(); i <= group.UBound(); ++i)
+        if (group[i].Value()) return i;
+    return -1;
+}
+
+int indexOf(const forms::ComboBox& list, const std::string& label) {
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (list.List(i) == label) return i;
+    return -1;
+}
+
+// A whole number as the handlers take it from a text (halves to even).
+std::int16_t wholeNumber(const std::string& text) {
+    return platform::CInt(LeadingNumber(text));
+}
+
+std::vector<Caption> captionsOf(DspLockIn& d, const Build& b) {
+    std::vector<Caption> c;
+    if (!b.tessine) {
+        c = {
+            {&d.Label2, " 串口选择：", "  串口选择：", "Serial Port:"},
+            {&d.Label3, "刷  新：       毫秒", "刷  新：       毫秒", "Refresh:              ms"},
+            {&d.Frame4, "B通道电流输入设置", "B通道电流输入设置", "B Channel Current Input"},
+            {&d.OptIMode[0], "关闭", "关闭", "Close"},
+            {&d.OptIMode[1], "高带宽", "宽频带", "Wide-band"},
+            {&d.OptIMode[2], "低噪声", "低噪声", "Low noise"},
+            {&d.Frame5, "电压输入通道设置", "电压输入通道设置", "Voltage Input Channel"},
+            {&d.OptVMode[1], "A通道输入", "A通道输入", "A Channel Input"},
+            {&d.OptVMode[2], "-B通道输入", "-B通道输入", "B Channel Input"},
+            {&d.OptVMode[3], "A-B差动输入", "A-B差动输入", "A-B Differential Input"},
+            {&d.Label4, "时 间 常 数 ：", "时 间 常 数 ：", "Time Constant:"},
+            {&d.Frame6, "供电频率设置", "供电频率设置", "Power Frequency"},
+            {&d.Opt50Hz, "50Hz", "50Hz", nullptr},
+            {&d.Opt60Hz, "60Hz", "60Hz", nullptr},
+            {&d.Frame2, "灵敏度选择", "灵敏度选择", "Sensitivity"},
+            {&d.Label1, " 电 压：", " 电 压：", "Voltage:"},
+            {&d.Label5, " 电 流：", " 电 流：", "Current:"},
+            {&d.CmdSEN, "确定", "确定", "OK"},
+            {&d.CmdReset, "复位", "复位", "Reset"},
+            {&d.CmdRefresh, "刷新", "刷新", "Refresh"},
+            {&d.CmdSetI, "测电流", "测电流", "Measure Current"},
+            {&d.CmdSetV, "测电压", "测电压", "Measure Voltage"},
+        };
+    } else {
+        c = {
+            {&d.Label2, "串口设置", "串口设置", "Serial port"},
+            {&d.Label3, "刷新时间         ms", "刷新时间         ms", "Refresh         ms"},
+            {&d.Frame4, "B通道电流输入设置", "B通道电流输入设置", "B-channel current input"},
+            {&d.OptIMode[0], "关 闭", "关 闭", "Close"},
+            {&d.OptIMode[1], "高 带 宽", "宽 频 带", "Broad band"},
+            {&d.OptIMode[2], "低 噪 声", "低 噪 声", "Low noise"},
+            {&d.Frame5, "电压输入通道设置", "电压输入通道设置", "Voltage input channel"},
+            {&d.OptVMode[1], " A 通 道 输 入", " A 通 道 输 入", " A channel input"},
+            {&d.OptVMode[2], "-B 通 道 输 入", " B 通 道 输 入", " B channel input"},
+            {&d.OptVMode[3], "A-B 差 动 输 入", "A-B 差 动 输 入", "A-B differential input"},
+            {&d.Label4, "时  间  常  数:", "时  间  常  数", "Time constant"},
+            {&d.Frame6, "供电频率设置", "供电频率设置", "Power supply frequency"},
+            {&d.Opt50Hz, "50HZ", "50HZ", nullptr},
+            {&d.Opt60Hz, "60HZ", "60HZ", nullptr},
+            {&d.Frame2, "灵敏度选择", "灵敏度选择", "Sensitivity selection"},
+            {&d.Label1, "电压:", "电压", "Voltage"},
+            {&d.Label5, "电流:", "电流", "Current"},
+            {&d.CmdSEN, "确定", "确定", "OK"},
+            {&d.CmdReset, "复位", "复位", "Reset"},
+            {&d.CmdRefresh, "刷新", "刷新", "Refresh"},
+            {&d.CmdSetI, "测电流", "测电流", "Measuring current"},
+            {&d.CmdSetV, "测电压", "测电压", "Measuring voltage"},
+        };
+    }
+    c.push_back({&d.Frame3, "参考频率输入选择", "参考频率输入选择", nullptr});
+    c.push_back({&d.OptRef[0], "内部", "内部", nullptr});
+    c.push_back({&d.OptRef[1], "后面板", "后面板", nullptr});
+    c.push_back({&d.OptRef[2], "前面板", "前面板", nullptr});
+    return c;
+}
+} // namespace
+
+void DspLockIn::buildPanel() {
+    surface.setSize(8415, 4695);
+    Frame1.Move(60, 0, 4095, 2055);
+    Picture1.Move(120, 240, 3855, 735);
+    Picture1.setBackColor(DisplayBack);
+    LblResult.Move(60, 60, 3735, 615);
+    LblResult.setForeColor(DisplayBlue);
+    LblResult.setBackColor(DisplayBack);
+    LblResult.setFontSize(20);
+    LblResult.setFontBold(true);
+    if (build_.tessine) LblResult.setAlignment(1);
+    LblConnectStatus.Move(120, 1080, 1335, 255);
+    LblBusy.Move(1560, 1080, 975, 255);
+    Label2.Move(120, 1440, 1095, 255);
+    CboCom.Move(1200, 1410, 735);
+    Label3.Move(2040, 1440, 1935, 255);
+    CboTime.Move(2640, 1410, 735);
+    CmdConnect.Move(120, 1680, 975, 315);
+    CboDspType.Move(1200, 1680, 1095, 315);
+    CmdTest.Move(2400, 1680, 975, 315);
+    Frame4.Move(60, 2100, 2010, 1335);
+    for (int i = 0; i < 3; ++i)
+        OptIMode[i].Move(120, 300 + 330 * i, 1815, 255);
+    Frame5.Move(2145, 2100, 2010, 1335);
+    for (int i = 1; i <= 3; ++i)
+        OptVMode[i].Move(120, 300 + 330 * (i - 1), 1815, 255);
+    Label4.Move(4260, 120, 1455, 255);
+    CboTimeConst.Move(5760, 90, 1095, 315);
+    Frame6.Move(4260, 480, 4095, 615);
+    Opt50Hz.Move(240, 270, 1215, 255);
+    Opt60Hz.Move(1800, 270, 1215, 255);
+    Frame2.Move(4260, 1140, 4095, 1335);
+    Label1.Move(120, 330, 1095, 255);
+    Combo1.Move(1200, 300, 1455, 315);
+    Label5.Move(120, 780, 1095, 255);
+    Combo2.Move(1200, 750, 1455, 315);
+    CmdSEN.Move(2880, 510, 975, 375);
+    CmdReset.Move(4260, 2640, 1935, 375);
+    CmdRefresh.Move(6300, 2640, 1935, 375);
+    CmdSetI.Move(4260, 3120, 1935, 375);
+    CmdSetV.Move(6300, 3120, 1935, 375);
+    Frame3.setVisible(false);
+
+    for (int port = 1; port <= 16; ++port)
+        CboCom.AddItem((port < 10 ? "0" : "") + NumberText(port));
+    CboCom.setText("01");
+    for (int ms = 1; ms < 10; ++ms)
+        CboTime.AddItem(NumberText(ms));
+    for (int ms = 10; ms < 100; ms += 10)
+        CboTime.AddItem(NumberText(ms));
+    for (int ms = 100; ms <= 1000; ms += 100)
+        CboTime.AddItem(NumberText(ms));
+    CboTime.setText("100");
+    LblResult.setCaption("0");
+    for (const char* q : displayQueries)
+        CboDspType.AddItem(q);
+    CboDspType.setListIndex(0);
+    for (const char* t : timeConstants)
+        CboTimeConst.AddItem(t);
+    CboTimeConst.setText("100ms");
+    for (const char* l : voltageLabels)
+        Combo1.AddItem(l);
+    for (const char* l : currentLabels)
+        Combo2.AddItem(l);
+    CmdTest.setCaption("测试");
+    for (const auto& c : captionsOf(*this, build_))
+        setCaption(c.control, c.created);
+
+    // The last sensitivities chosen. A label the fixed list does not have
+    // leaves it without a choice.
+    const std::string senV = ReadIni("SenV", "Text", Ini);
+    const std::string senI = ReadIni("SenI", "Text", Ini);
+    if (build_.tessine) {
+        Combo1.setText(senV);
+        Combo2.setText(senI);
+    } else {
+        if (!senV.empty() && indexOf(Combo1, senV) >= 0) Combo1.setListIndex(indexOf(Combo1, senV));
+        if (!senI.empty() && indexOf(Combo2, senI) >= 0) Combo2.setListIndex(indexOf(Combo2, senI));
+    }
+}
+
+bool DspLockIn::handlerMayRun() {
+    if (!m_BlnConnectStatus) return false;
+    if (m_BlnBusy) {
+        platform::MsgBox(englishText() ? "Device is busy!" : "设备忙!");
+        return false;
+    }
+    return true;
+}
+
+void DspLockIn::enableModeFrames(int imode) {
+    const bool voltage = imode == 0;
+    Frame5.setEnabled(voltage);
+    for (int i = 1; i <= 3; ++i)
+        OptVMode[i].setEnabled(voltage);
+    Combo1.setEnabled(voltage);
+    Combo2.setEnabled(!voltage);
+}
+
+void DspLockIn::wirePanel() {
+    CmdConnect.Click = [this] {
+        if (m_BlnConnectStatus) {
+            CloseCom();
+            return;
+        }
+        const double port = std::round(LeadingNumber(CboCom.Text()));
+        OpenCom(static_cast<std::int16_t>(std::fabs(port) > 32767 ? 0 : port));
+        RefreshDsp();
+    };
+    for (int i = 0; i < 3; ++i)
+        OptIMode[i].MouseUp = [this, i](int, int, float, float) {
+            if (!handlerMayRun()) return;
+            enableModeFrames(i);
+            if (LeadingNumber(GetCom("IMODE", 0.5)) != i) WriteCom("IMODE " + NumberText(i), 0.3);
+        };
+    for (int i = 1; i <= 3; ++i)
+        OptVMode[i].MouseUp = [this, i](int, int, float, float) {
+            if (!handlerMayRun()) return;
+            if (LeadingNumber(GetCom("VMODE", 0.5)) != i) WriteCom("VMODE" + NumberText(i), 0.3);
+        };
+    Opt50Hz.Click = [this] {
+        if (handlerMayRun()) WriteCom("LF 3 1", 0.3);
+    };
+    Opt60Hz.Click = [this] {
+        if (handlerMayRun()) WriteCom("LF 3 0", 0.3);
+    };
+    CboTimeConst.Click = [this] {
+        if (!handlerMayRun()) return;
+        const int code = CboTimeConst.ListIndex() + FirstTimeConstantCode;
+        if (LeadingNumber(GetCom("TC", 0.5)) != code) WriteCom("TC " + NumberText(code), 0.3);
+    };
+    CmdSEN.Click = [this] { CmdSEN_Click(); };
+    CmdReset.Click = [this] {
+        if (!usable()) return;
+        CmdReset.setEnabled(false);
+        WriteCom("ADF 1", 0.5);
+        RefreshDsp();
+        CmdReset.setEnabled(true);
+    };
+    CmdRefresh.Click = [this] { RefreshDsp(); };
+    CmdSetI.Click = [this] {
+        SetRefIn(2);
+        SetIMode(1);
+        RefreshDsp();
+    };
+    CmdSetV.Click = [this] {
+        SetRefIn(2);
+        SetIMode(0);
+        SetVMode(1);
+        RefreshDsp();
+    };
+    CmdTest.Click = [this] { CmdTest_Click(); };
+    Timer1.onTimer = [this] { LblResult.setCaption(GetCom(CboDspType.Text(), 0.5)); };
+}
+
+void DspLockIn::CmdTest_Click() {
+    const bool en = englishText();
+    if (!testRunning_) {
+        testRunning_ = true;
+        CmdTest.setCaption(en ? "Stop" : "停止");
+        // A text that is no number gives interval 0: the display never ticks.
+        const double ms = LeadingNumber(CboTime.Text());
+        Timer1.setInterval(ms > 0 && ms < 2147483647.0 ? static_cast<long>(ms) : 0);
+        Timer1.setEnabled(true);
+    } else {
+        testRunning_ = false;
+        Timer1.setEnabled(false);
+        CmdTest.setCaption(en ? "Test" : "测试");
+    }
+}
+
+void DspLockIn::CmdSEN_Click() {
+    if (!m_BlnConnectStatus) return;
+    const bool en = englishText();
+    if (m_BlnBusy) {
+        platform::MsgBox(en ? build_.okBusyEnglish : "设备忙,稍候再试。");
+        return;
+    }
+    try {
+        WriteCom("AUTOMATIC" + NumberText(1), 0.3);
+        const double m = LeadingNumber(GetCom("IMODE", 0.5));
+        if (m == 0) {
+            SetSEN(wholeNumber(ReadIni("SetSen0", Combo1.Text(), Ini)));
+            WriteIni("SenV", "Text", Combo1.Text(), Ini);
+        } else if (m == 1 || m == 2) {
+            const char* section = m == 1 ? "SetSen1" : "SetSen2";
+            SetSEN(wholeNumber(ReadIni(section, Combo2.Text(), Ini)));
+            WriteIni("SenI", "Text", Combo2.Text(), Ini);
+        }
+    } catch (...) {
+        platform::MsgBox(en ? "Setting sensitivity is incorrect, cancel the operation."
+                            : build_.okErrorChinese,
+                         platform::vbExclamation);
+    }
+}
+
+void DspLockIn::refreshSensitivity(int imode) {
+    enableModeFrames(imode);
+    const bool voltage = imode == 0;
+    forms::ComboBox& list = voltage ? Combo1 : Combo2;
+    const std::string n = NumberText(imode);
+    if (!build_.tessine) {
+        // The panel's chosen label wins: it is sent, whatever the amplifier had.
+        const auto code = wholeNumber(ReadIni("SetSen" + n, list.Text(), Ini));
+        WriteCom("SEN" + NumberText(code), 0.3);
+        return;
+    }
+    // The 7265 build shows the amplifier's own sensitivity and records it.
+    const auto code =
+        NumberText(static_cast<long long>(std::lround(LeadingNumber(GetCom("SEN", 0.5)))));
+    list.setText(ReadIni("GetSen" + n, code, Ini));
+    WriteIni(voltage ? "SenV" : "SenI", "Text", list.Text(), Ini);
+}
+
+void DspLockIn::RefreshDsp() {
+    if (!usable()) return;
+    try {
+        const std::string lf = GetCom("LF", 0.5);
+        if (lf.empty() || !std::isdigit(static_cast<unsigned char>(lf.back()))) return;
+        (lf.back() == '1' ? Opt50Hz : Opt60Hz).setValue(true);
+        // A code the panel has no option for ends the refresh there.
+        auto choose = [this](forms::ControlArrayElements<forms::OptionButton>& group,
+                             const char* query) {
+            const long n = std::lround(LeadingNumber(GetCom(query, 0.5)));
+            if (n < group.LBound() || n > group.UBound()) return false;
+            group[static_cast<int>(n)].setValue(true);
+            return true;
+        };
+        if (!choose(OptRef, "IE") || !choose(OptIMode, "IMODE") || !choose(OptVMode, "VMODE"))
+            return;
+        refreshSensitivity(selectedIndex(OptIMode));
+        const double tc = LeadingNumber(GetCom("TC.", 0.5));
+        CboTimeConst.setText(NumberText(tc * 1000) + "ms");
+        CboCom.setText(NumberText(m_IntComUsed));
+    } catch (...) {
+        // What was already set stays.
+    }
+}
+
+void DspLockIn::LanguageConversion() {
+    const char* font = FontFor(m_IntLanguage);
+    std::vector<forms::Control*> all = {
+        &Frame1,   &LblResult,  &LblConnectStatus, &LblBusy,    &Label2,  &CboCom,
+        &Label3,   &CboTime,    &CmdConnect,       &CboDspType, &CmdTest, &Frame4,
+        &Frame5,   &Label4,     &CboTimeConst,     &Frame6,     &Opt50Hz, &Opt60Hz,
+        &Frame2,   &Label1,     &Label5,           &Combo1,     &Combo2,  &CmdSEN,
+        &CmdReset, &CmdRefresh, &CmdSetI,          &CmdSetV,    &Frame3};
+    for (int i = 0; i < 3; ++i) {
+        all.push_back(&OptIMode[i]);
+        all.push_back(&OptVMode[i + 1]);
+        all.push_back(&OptRef[i]);
+    }
+    for (auto* c : all)
+        c->setFontName(font);
+    const bool en = englishText();
+    for (const auto& c : captionsOf(*this, build_))
+        if (c.english) setCaption(c.control, en ? c.english : c.chinese);
+    ShowConnectStatus(m_BlnConnectStatus);
+    // During an exchange the busy label keeps its text until the exchange ends.
+    if (!m_BlnBusy) showIdle();
+    CmdTest.setCaption(testRunning_ ? (en ? "Stop" : "停止") : (en ? "Test" : "测试"));
+}
+
+} // namespace controls::dsp

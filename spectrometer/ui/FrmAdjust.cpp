@@ -1,0 +1,364 @@
+#include "FrmAdjust.h"
+
+#include "FrmSpectrograph.h"
+#include "FrmWaiting.h"
+#include "spectrometer/common/ControlIds.h"
+#include "spectrometer/common/Language.h"
+#include "spectrometer/common/ModuleFunction.h"
+
+#include "platform/forms/MsgBox.h"
+#include "platform/runtime/Vb.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace moravel {
+
+using platform::MsgBox;
+using platform::chart::AxisKind;
+
+FormRef<FrmAdjust>& FrmAdjustRef() {
+    static FormRef<FrmAdjust> ref;
+    return ref;
+}
+
+namespace {
+
+void infoBox(const std::string& chinese, const std::string& english,
+             std::optional<std::string> chineseTitle = std::string(),
+             std::optional<std::string> englishTitle = std::string()) {
+    const bool en = MessagesAreEnglish();
+    MsgBox(en ? english : chinese, platform::vbInformation, en ? englishTitle : chineseTitle);
+}
+
+// A number as plain decimal text: 546.07 stays "546.07", 0 is "0".
+std::string plainNumber(double v) {
+    return platform::StrDouble(v);
+}
+
+} // namespace
+
+FrmAdjust::FrmAdjust() : Form("FrmAdjust") {
+    setBorderStyle(BorderStyle::FixedSingle);
+    setMinButton(false);
+    setMaxButton(false);
+    setKeyPreview(true);
+    layout();
+
+    TxtStart.setText("-10");
+    TxtEnd.setText("10");
+    for (const char* v : {"0.01", "0.02", "0.05", "0.1", "0.2", "0.5", " 1", " 2", " 5", "10"})
+        CboInterval.AddItem(v);
+    CboInterval.setText("10");
+    for (const char* v : {" 1", " 2", " 5", "10", "20"})
+        CboDelayTime.AddItem(v);
+    CboDelayTime.setText("10");
+    for (const char* v :
+         {" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", "10", "20", "30", "40"})
+        CboRepeatTimes.AddItem(v);
+    CboRepeatTimes.setText("10");
+    for (int s = 10; s <= 250; s += 10)
+        CboSpeed.AddItem(std::to_string(s));
+    CboSpeed.AddItem("255");
+    CboSpeed.setText("255");
+    TxtWaveLenCurr.setText("0");
+    Label3.setCaption("nA");
+    CmdStartScan.setCaption("开始");
+    CmdStopScan.setCaption("停止");
+    CmdAdjust.setCaption("校正");
+
+    TChart1.AddSeries(platform::chart::scLine);
+    // The cross follows the mouse so that the peak can be read off the curve;
+    // a click takes its X over as the current wavelength.
+    TChart1.Tools(0).setActive(true);
+    TChart1.OnCursorToolChange = [this](double x, double y) { TChart1_OnCursorToolChange(x, y); };
+    TChart1.OnClick = [this] { TChart1_OnClick(); };
+
+    LoadHandler = [this] { Form_Load(); };
+    QueryUnloadHandler = [this](int& cancel) { Form_QueryUnload(cancel); };
+    UnloadHandler = [this] { Form_Unload(); };
+    onCloseRequest = [] { FrmAdjustRef().unload(vbFormControlMenu); };
+    KeyUp = [this](int& keyCode, int shift) { Form_KeyUp(keyCode, shift); };
+    CmdStartScan.Click = [this] { CmdStartScan_Click(); };
+    CmdStopScan.Click = [this] { CmdStopScan_Click(); };
+    CmdAdjust.Click = [this] { CmdAdjust_Click(); };
+}
+
+void FrmSpectrograph::MnuFrmadjustShow_Click() {
+    FrmAdjustRef()().Show();
+}
+
+void FrmAdjust::layout() {
+    Move(1500, 1200, 12300, 7900);
+    Label7.Move(2400, 120, 3600, 300);
+    Label7.setAlignment(2);
+    TChart1.Move(120, 480, 7800, 6000);
+    Label1.Move(240, 6650, 900, 300);
+    lblXValues.Move(1140, 6650, 1300, 300);
+    Label2.Move(2800, 6650, 900, 300);
+    lblYValues.Move(3700, 6650, 1300, 300);
+    Label3.Move(5050, 6650, 800, 300);
+
+    FrmScanSet.Move(8100, 120, 3960, 4900);
+    OptGrating[1].Move(200, 320, 1800, 300);
+    OptGrating[2].Move(200, 660, 1800, 300);
+    OptGrating[3].Move(200, 1000, 1800, 300);
+    const int rowTop = 1460, rowStep = 480;
+    auto row = [&](Control& label, Control& box, int r) {
+        label.Move(150, rowTop + r * rowStep + 40, 3700, 300);
+        box.Move(1900, rowTop + r * rowStep, 1000, 315);
+    };
+    row(LblStart[0], TxtStart, 0);
+    row(LblEnd[0], TxtEnd, 1);
+    row(Label18, CboInterval, 2);
+    row(Label22, CboDelayTime, 3);
+    row(Label21, CboRepeatTimes, 4);
+    row(Label17, CboSpeed, 5);
+    CmdStartScan.Move(500, 4340, 1300, 400);
+    CmdStopScan.Move(2160, 4340, 1300, 400);
+
+    Frame1.Move(8100, 5160, 3960, 2200);
+    Label6.Move(150, 400, 1800, 300);
+    TxtWaveLenCurr.Move(1950, 360, 1600, 315);
+    Label4.Move(150, 900, 1800, 300);
+    CboWaveLenObj.Move(1950, 860, 1600, 315);
+    CmdAdjust.Move(1300, 1500, 1300, 420);
+}
+
+void FrmAdjust::Form_Load() {
+    Module().BlnAdjustOpen = true;
+    // A failure from here on ends the load quietly; the dialog shows what
+    // was done.
+    try {
+        LanguageConversion();
+        auto& w = TheMainWindow();
+        LngGrating = w.IntCurrentGrating;
+        // Without a known grating (demo mode) nothing is selected: a scan
+        // then does nothing and a calibration names the grating 0.
+        if (LngGrating >= 1 && LngGrating <= 3)
+            OptGrating[static_cast<int>(LngGrating)].setValue(true);
+        CboWaveLenObj.Clear();
+        CboWaveLenObj.setText("");
+        CboWaveLenObj.AddItem("0");
+        TChart1.Axis(AxisKind::Left).SetMinMax(0, 100);
+        TChart1.Axis(AxisKind::Bottom).SetMinMax(-10, 10);
+        Label3.setCaption(w.Label36.Caption());
+    } catch (const std::exception&) {
+    }
+}
+
+void FrmAdjust::Form_QueryUnload(int& cancel) {
+    const int mode = UnloadMode();
+    if ((mode == vbFormControlMenu || mode == vbFormCode) && TheMainWindow().BlnBusy) {
+        infoBox("请先停止扫描！", "Please stop scanning first.", "提示：", "Prompt");
+        cancel = 1;
+    }
+}
+
+void FrmAdjust::Form_Unload() {
+    Module().BlnAdjustOpen = false;
+}
+
+void FrmAdjust::Form_KeyUp(int& keyCode, int) {
+    if (keyCode == 27) FrmAdjustRef().unload();
+}
+
+void FrmAdjust::CmdStartScan_Click() {
+    auto& m = Module();
+    auto& w = TheMainWindow();
+    if (!m.BlnSpecConnected) {
+        infoBox("光谱仪未正常连接,不能进行扫描!",
+                "Please connect to the monochromator or spectrometer before scanning.", "警告!",
+                "Warning");
+        return;
+    }
+    const int kind = m.IntCollecterSet;
+    if (kind == 4 || kind == 1 || kind == 0) {
+        bool connected = false;
+        try {
+            connected = kind == 4   ? w.Tessaro.get(dispid::tessaro::BlnConnectStatus).toBool()
+                        : kind == 1 ? w.LockIn830.get(dispid::lockin830::blnConnectStatus).toBool()
+                                    : m.BlnDAConnected;
+        } catch (const std::exception&) {
+            connected = false; // a control that cannot answer is not connected
+        }
+        if (!connected) {
+            if (kind == 4)
+                infoBox("Tessaro 未正常连接,不能进行扫描!",
+                        "Tessaro is not connecting properly and cannot be scanned!", "警告!",
+                        "Warning");
+            else if (kind == 1)
+                infoBox("Arvenil 未正常连接,不能进行扫描!",
+                        "Arvenil is not connecting properly and cannot be scanned!", "警告!",
+                        "Warning");
+            else
+                infoBox("数据采集器 未正常连接,不能进行扫描!",
+                        "Please connect to the data acquisition device before scanning.", "警告!",
+                        "Warning");
+            return;
+        }
+    }
+    const double end = platform::Val(TxtEnd.Text());
+    const double start = platform::Val(TxtStart.Text());
+    if (!(end > start)) {
+        infoBox("起始波长不能大于或者等于终止波长！",
+                "The initial wavelength can't be equal or greater than the terminal wavelength.");
+        return;
+    }
+    const double interval = platform::Val(CboInterval.Text());
+    if (!(interval > 0 && end - start > interval)) {
+        infoBox("扫描间隔输入有误！", "The scan interval entered is incorrect.");
+        return;
+    }
+    int g = 4;
+    for (int i = 1; i <= 3; ++i)
+        if (OptGrating[i].Value()) {
+            g = i;
+            break;
+        }
+    // The range is read whole below; a text that is not a number as a whole
+    // would scan a range other than the one shown, so it is refused here.
+    const auto wholeStart = platform::ParseNumber(TxtStart.Text());
+    const auto wholeEnd = platform::ParseNumber(TxtEnd.Text());
+    const auto wholeInterval = platform::ParseNumber(CboInterval.Text());
+    if (!wholeStart || !wholeEnd || !wholeInterval) {
+        infoBox("请确认输入的是数值！", "Please enter a numerical value.");
+        return;
+    }
+    TChart1.Axis(AxisKind::Bottom).SetMinMax(*wholeStart, *wholeEnd);
+    TChart1.Series(0).Clear();
+    Sampling(g);
+    w.BlnBusy = false;
+    infoBox("扫描采样结束!!!", "Sampling scan completed.", "提示", "Prompt");
+}
+
+void FrmAdjust::CmdStopScan_Click() {
+    auto& w = TheMainWindow();
+    if (!Module().BlnSpecConnected) {
+        MsgBox(Lang("Demo模式下没有此功能！", "Can't use this function in demo mode."),
+               platform::vbOKOnly, std::string());
+        return;
+    }
+    if (w.BlnCanntStopRun) return;
+    Module().BlnStopScan = true;
+    w.BlnBusy = false;
+    w.EnableTrueOrFalse(true);
+}
+
+void FrmAdjust::CmdAdjust_Click() {
+    auto& w = TheMainWindow();
+    if (w.BlnBusy) return;
+    if (!Module().BlnSpecConnected) {
+        infoBox("光谱仪未连接成功！", "Failed to connect to the monochromator or spectrometer.");
+        return;
+    }
+    const auto target = platform::ParseNumber(CboWaveLenObj.Text());
+    const auto current = platform::ParseNumber(TxtWaveLenCurr.Text());
+    if (!target || !current) {
+        infoBox("请确认输入的是数值！", "Please enter a numerical value.");
+        return;
+    }
+    CmdAdjust.setEnabled(false);
+    try {
+        const std::string grating = std::to_string(LngGrating);
+        const bool zeroOrder = *target == 0;
+        const std::string question =
+            zeroOrder
+                ? Lang("真的要校正" + grating + "号光栅的零级位置吗？",
+                       "Are you sure to calibrate the zero-order position of NO." + grating +
+                           " grating?")
+                : Lang("真的要校正" + grating + "号光栅" + plainNumber(*target) + "处的波长吗？",
+                       "Are you sure to calibrate the wavelength at " + plainNumber(*target) +
+                           "nm of No." + grating + " grating?");
+        const bool yes = MsgBox(question, platform::vbYesNo | platform::vbInformation,
+                                std::string()) == platform::vbYes;
+        if (yes) {
+            const int g = static_cast<int>(LngGrating);
+            if (zeroOrder)
+                w.SetRealyZeroPos(0, g, *current);
+            else
+                w.SetRealyEmendation(0, g, *target, *current);
+            w.SpecClose();
+            w.ConnectSpec();
+        }
+        TxtWaveLenCurr.setText(CboWaveLenObj.Text());
+        if (yes) infoBox("校正完成！", "Calibration completed.");
+    } catch (const std::exception&) {
+    }
+    w.BlnBusy = false;
+    CmdAdjust.setEnabled(true);
+}
+
+void FrmAdjust::TChart1_OnCursorToolChange(double x, double y) {
+    lblXValues.setCaption(platform::Format(x, "00000.00"));
+    lblYValues.setCaption(platform::Format(y, "00000.00"));
+}
+
+void FrmAdjust::TChart1_OnClick() {
+    TxtWaveLenCurr.setText(lblXValues.Caption());
+}
+
+void FrmAdjust::AutoScaleAdjustChart() {
+    // Chart errors are passed over: each step goes on after a failure.
+    double xhi = -65535, xlo = 65535, yhi = -65535, ylo = 65535;
+    try {
+        const auto& s = TChart1.Series(0);
+        if (s.XValues().Count() > 0) {
+            xhi = std::max(xhi, s.XValues().Maximum());
+            xlo = std::min(xlo, s.XValues().Minimum());
+            yhi = std::max(yhi, s.YValues().Maximum());
+            ylo = std::min(ylo, s.YValues().Minimum());
+        }
+    } catch (const std::exception&) {
+    }
+    try {
+        if (xlo != xhi)
+            TChart1.Axis(AxisKind::Bottom).SetMinMax(1.1 * xlo - 0.1 * xhi, 1.1 * xhi - 0.1 * xlo);
+    } catch (const std::exception&) {
+    }
+    try {
+        if (ylo != yhi)
+            TChart1.Axis(AxisKind::Left).SetMinMax(ylo - (yhi - ylo) / 10, yhi + (yhi - ylo) / 10);
+        else if (ylo == 0)
+            TChart1.Axis(AxisKind::Left).SetMinMax(-1.1, 1.1);
+    } catch (const std::exception&) {
+    }
+}
+
+void FrmAdjust::LanguageConversion() {
+    const bool en = MessagesAreEnglish();
+    const std::string font = FontOfLanguage(en);
+    setFontName(font);
+    setFontNameOfControls(font);
+    for (ComboBox* c : {&CboInterval, &CboDelayTime, &CboRepeatTimes, &CboSpeed})
+        c->setSelLength(0);
+    auto t = [en](const char* zh, const char* english) { return std::string(en ? english : zh); };
+    setCaption(t("波长校正", "Grating Calibration"));
+    Label7.setCaption(t("波长校正曲线", "Wavelength Calibration Curve"));
+    Label1.setCaption(t(" X  值：", "X Value:"));
+    Label2.setCaption(t(" Y  值：", "Y Value:"));
+    TChart1.Axis(AxisKind::Left).setTitle(t("信号值", "Signal Value"));
+    TChart1.Axis(AxisKind::Bottom).setTitle(t("波长(nm)", "Wavelength(nm)"));
+    FrmScanSet.setCaption(t("扫描设置", "Scan Settings"));
+    OptGrating[1].setCaption(t(" 一 号 光 栅", "NO.1 Grating"));
+    OptGrating[2].setCaption(t(" 二 号 光 栅", "NO.2 Grating"));
+    OptGrating[3].setCaption(t(" 三 号 光 栅", "NO.3 Grating"));
+    LblStart[0].setCaption(
+        t("      起  始  波  长           nm", "Starting Wavelength                   nm"));
+    LblEnd[0].setCaption(
+        t("      终  止  波  长           nm", "Termination Wavelength                   nm"));
+    Label18.setCaption(t("      扫  描  间  隔           nm",
+                         "Scan Interval                                       nm"));
+    Label22.setCaption(
+        t(" 延  迟  时  间           S", "Delay Time                                 S"));
+    Label21.setCaption(t(" 测  量  次  数", "Measurement Time"));
+    Label17.setCaption(t(" 扫  描  速  度", "Scan Speed"));
+    CmdStartScan.setCaption(t("开始", "Start"));
+    CmdStopScan.setCaption(t("停止", "Stop"));
+    Frame1.setCaption(t("校正设置", "Calibration Settings"));
+    Label6.setCaption(t("     当  前  波  长", "Current Wavelength"));
+    Label4.setCaption(t("     校  正  波  长", "Calibration Wavelength"));
+    CmdAdjust.setCaption(t("校正", "Calibrate"));
+}
+
+} // namespace moravel

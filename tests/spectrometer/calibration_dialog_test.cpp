@@ -1,0 +1,355 @@
+// The calibration dialog: its load and closing, the checks before a scan, the
+// scan on the simulated instruments, the gross-error rejection of repeated
+// readings, the picked peak and the correction it writes.
+#include "spectrometer/ui/FrmAdjust.h"
+#include "spectrometer/ui/FrmWaiting.h"
+#include "tests/support/ScanFixture.h"
+
+#include "platform/chart/ChartProbe.h"
+#include "platform/runtime/RunAfter.h"
+#include "platform/runtime/Vb.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace moravel;
+using platform::chart::AxisKind;
+using testing_support::FakeLockIn;
+using testing_support::ScanTest;
+using Lines = std::vector<std::string>;
+
+class FindThickTest : public testing_support::PlatformTest {
+protected:
+    FrmAdjust dialog;
+};
+
+TEST_F(FindThickTest, RejectsTheMostDeviantReadingWhileItFailsTheTest) {
+    struct Case {
+        const char* table; // the reliability table's [Kvalue] lines
+        std::vector<double> readings;
+        long last;
+        std::vector<double> after;
+    } cases[] = {
+        // 250 goes (m' 100, s 0.816); then 101 stays (d 1.333 <= 3 x 0.577).
+        {"4=3\n5=3\n", {100, 101, 99, 100, 250}, 3, {100, 101, 99, 100, 250}},
+        // Without a table every suspect goes until two are left.
+        {"", {100, 101, 99, 100, 250}, 1, {100, 100, 99, 101, 250}},
+        // The others all equal: the suspect goes whatever K; then all equal.
+        {"4=100\n", {5, 5, 5, 7}, 2, {5, 5, 5, 7}},
+        // Of equal deviations the first is the suspect: 12 goes, not 8.
+        {"", {10, 12, 8, 10}, 1, {10, 10, 8, 12}},
+        {"", {3, 4}, 1, {3, 4}},
+        {"", {7, 7, 7}, 2, {7, 7, 7}},
+        {"", {9}, 0, {9}},
+        // A factor is read as its leading number.
+        {"5=3 (alpha 0.05)\n4=3\n", {100, 101, 99, 100, 250}, 3, {100, 101, 99, 100, 250}},
+    };
+    for (const auto& c : cases) {
+        writeFile("data/Reliability.ini", std::string("[Kvalue]\n") + c.table);
+        auto x = c.readings;
+        EXPECT_EQ(dialog.FindThick(x), c.last) << c.table;
+        EXPECT_EQ(x, c.after) << c.table;
+    }
+}
+
+TEST_F(FindThickTest, TheDeliveredTableHasAFactorForEverySetTheDialogOffers) {
+    std::filesystem::create_directories(path("data"));
+    std::filesystem::copy_file(MORAVEL_SOURCE_DIR "/resources/data/Reliability.ini",
+                               path("data/Reliability.ini"));
+    for (int n = 3; n <= 40; ++n) {
+        const double K =
+            platform::Val(ReadIni("Kvalue", std::to_string(n), "data\\Reliability.ini"));
+        EXPECT_GT(K, 2) << n;
+        EXPECT_LT(K, 16) << n;
+    }
+}
+
+class CalibrationDialogTest : public ScanTest {
+protected:
+    void SetUp() override {
+        ScanTest::SetUp();
+        w->IntCurrentGrating = 1;
+        w->Label36.setCaption("mV");
+    }
+    void TearDown() override {
+        if (FrmAdjustRef().loaded()) FrmAdjustRef().release();
+        ScanTest::TearDown();
+    }
+    // Through the main window's menu, as the user opens it.
+    FrmAdjust& open() {
+        w->Show();
+        w->MnuFrmadjustShow.click();
+        return FrmAdjustRef()();
+    }
+    // A short scan: one reading a point, no waits.
+    FrmAdjust& openQuick(const std::string& start, const std::string& end,
+                         const std::string& interval) {
+        auto& d = open();
+        d.TxtStart.setText(start);
+        d.TxtEnd.setText(end);
+        d.CboInterval.setText(interval);
+        d.CboDelayTime.setText("0");
+        d.CboRepeatTimes.setText("1");
+        return d;
+    }
+    std::vector<double> plottedX(FrmAdjust& d) {
+        std::vector<double> x;
+        const auto& s = d.TChart1.Series(0);
+        for (int i = 0; i < s.Count(); ++i)
+            x.push_back(s.XValues().Value(i));
+        return x;
+    }
+};
+
+TEST_F(CalibrationDialogTest, LoadsOnTheCurrentGratingAndNamesItInTheConfirmation) {
+    w->IntCurrentGrating = 3;
+    Module().IntLanguageMode = 1;
+    auto& d = open();
+    EXPECT_TRUE(Module().BlnAdjustOpen);
+    EXPECT_TRUE(d.OptGrating[3].Value());
+    EXPECT_FALSE(d.OptGrating[1].Value());
+    EXPECT_EQ(d.Label3.Caption(), "mV");
+    EXPECT_EQ(d.Caption(), "Grating Calibration");
+    EXPECT_EQ(d.CboWaveLenObj.ListCount(), 1);
+    EXPECT_EQ(d.CboWaveLenObj.Text(), "");
+    EXPECT_EQ(d.TChart1.Axis(AxisKind::Bottom).Minimum(), -10);
+    EXPECT_EQ(d.TChart1.Axis(AxisKind::Left).Maximum(), 100);
+
+    // Another option scans another grating, but the calibration names the
+    // grating of the load; No sends nothing and still copies the target.
+    d.OptGrating[1].setValue(true);
+    d.CboWaveLenObj.setText("0");
+    d.TxtWaveLenCurr.setText("0.12");
+    boxes_->answers.push_back(platform::vbNo);
+    d.CmdAdjust_Click();
+    EXPECT_EQ(boxes_->prompts(),
+              Lines{"Are you sure to calibrate the zero-order position of NO.3 grating?"});
+    EXPECT_TRUE(lines().empty());
+    EXPECT_EQ(d.TxtWaveLenCurr.Text(), "0");
+    EXPECT_TRUE(d.CmdAdjust.Enabled());
+
+    // The main window's language command re-translates the open dialog.
+    w->MnuChinese_Click();
+    EXPECT_EQ(d.Caption(), "波长校正");
+    EXPECT_EQ(d.OptGrating[2].Caption(), " 二 号 光 栅");
+}
+
+TEST_F(CalibrationDialogTest, ClosingIsRefusedWhileTheLinkIsBusyButNotForTheOwner) {
+    auto& d = open();
+    w->BlnBusy = true;
+    int esc = 27;
+    d.Form_KeyUp(esc, 0);
+    EXPECT_TRUE(FrmAdjustRef().loaded());
+    EXPECT_EQ(boxes_->prompts(), Lines{"请先停止扫描！"});
+    EXPECT_EQ(*boxes_->shown[0].title, "提示：");
+    d.onCloseRequest();
+    EXPECT_TRUE(FrmAdjustRef().loaded());
+    // The main window closing takes the dialog with it.
+    FrmAdjustRef().unload(platform::forms::vbFormOwner);
+    EXPECT_FALSE(FrmAdjustRef().loaded());
+    EXPECT_FALSE(Module().BlnAdjustOpen);
+
+    w->BlnBusy = false;
+    auto& again = open();
+    esc = 27;
+    again.Form_KeyUp(esc, 0);
+    EXPECT_FALSE(FrmAdjustRef().loaded());
+}
+
+TEST_F(CalibrationDialogTest, RefusedStartsSendNothing) {
+    Module().IntLanguageMode = 1;
+    struct Case {
+        const char* what;
+        std::function<void(FrmAdjust&)> arrange;
+        const char* prompt;
+    } cases[] = {
+        {"demo", [](FrmAdjust&) { Module().BlnSpecConnected = false; },
+         "Please connect to the monochromator or spectrometer before scanning."},
+        {"unit", [](FrmAdjust&) { Module().BlnDAConnected = false; },
+         "Please connect to the data acquisition device before scanning."},
+        {"dual", [this](FrmAdjust&) { Module().IntCollecterSet = 1, dual->connected = false; },
+         "Arvenil is not connecting properly and cannot be scanned!"},
+        {"7225", [this](FrmAdjust&) { Module().IntCollecterSet = 4, tessaro->connected = false; },
+         "Tessaro is not connecting properly and cannot be scanned!"},
+        {"start = end", [](FrmAdjust& d) { d.TxtEnd.setText("-10"); },
+         "The initial wavelength can't be equal or greater than the terminal wavelength."},
+        {"interval = span", [](FrmAdjust& d) { d.CboInterval.setText("20"); },
+         "The scan interval entered is incorrect."},
+        {"interval 0", [](FrmAdjust& d) { d.CboInterval.setText("0"); },
+         "The scan interval entered is incorrect."},
+        {"not a number", [](FrmAdjust& d) { d.TxtEnd.setText("10x"); },
+         "Please enter a numerical value."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Module().BlnSpecConnected = true;
+        Module().BlnDAConnected = true;
+        Module().IntCollecterSet = 0;
+        dual->connected = tessaro->connected = true;
+        auto& d = openQuick("-10", "10", "10");
+        c.arrange(d);
+        boxes_->clear();
+        mono->clearTrace();
+        d.CmdStartScan_Click();
+        EXPECT_EQ(boxes_->prompts(), Lines{c.prompt});
+        EXPECT_TRUE(lines().empty());
+        EXPECT_EQ(d.TChart1.Series(0).Count(), 0);
+    }
+    // Kinds without a connected test start as they are.
+    Module().IntCollecterSet = 3;
+    pellamy->connected = false;
+    auto& d = openQuick("-10", "10", "10");
+    boxes_->clear();
+    d.CmdStartScan_Click();
+    EXPECT_EQ(boxes_->prompts(), Lines{"Sampling scan completed."});
+}
+
+TEST_F(CalibrationDialogTest, ScanApproachesFromBelowAndMeasuresEveryPoint) {
+    auto& d = openQuick("-10", "10", "10");
+    d.CboSpeed.setText("120");
+    d.OptGrating[2].setValue(true);
+    d.CmdStartScan_Click();
+    EXPECT_EQ(plottedX(d), (std::vector<double>{-10, 0, 10}));
+    Lines shape;
+    for (const auto& l : lines())
+        if (l.rfind("V", 0) == 0 || l == "I" || l.rfind("B", 0) == 0)
+            shape.push_back(l[0] == 'B' ? "B" : l);
+    EXPECT_EQ(shape, (Lines{"V255", "B", "B", "I", "V120", "B", "I", "V120", "B", "I"}));
+    double below = -110;
+    EXPECT_EQ(lines()[1], "B" + std::to_string(w->WaveLenghToPos(2, below)));
+    EXPECT_EQ(boxes_->prompts(), Lines{"扫描采样结束!!!"});
+    EXPECT_FALSE(w->BlnBusy);
+    EXPECT_TRUE(d.CmdStartScan.Enabled());
+    EXPECT_FALSE(FrmWaitingRef().loaded());
+}
+
+TEST_F(CalibrationDialogTest, GratingOneEndsBeforePassingTheEndOthersMeasureTheLastPoint) {
+    for (int g : {1, 2}) {
+        auto& d = openQuick("0", "25", "10");
+        d.OptGrating[g].setValue(true);
+        d.TChart1.Series(0).Clear();
+        d.CmdStartScan_Click();
+        const std::vector<double> expected =
+            g == 1 ? std::vector<double>{0, 10, 20} : std::vector<double>{0, 10, 20, 25};
+        EXPECT_EQ(plottedX(d), expected) << g;
+    }
+}
+
+TEST_F(CalibrationDialogTest, RepeatedReadingsOfGratingOneAreCleanedBeforeTheMean) {
+    writeFile("data/Reliability.ini", "[Kvalue]\n4=3\n5=3\n");
+    Module().IntCollecterSet = 1;
+    dual->inputType = 0; // voltage: volts x 1000
+    dual->values = {0.100, 0.101, 0.099, 0.100, 0.250, 0.2, 0.2, 0.2, 0.2, 0.2};
+    auto& d = openQuick("-10", "10", "10");
+    d.CboRepeatTimes.setText("5");
+    d.CmdStartScan_Click();
+    const auto& s = d.TChart1.Series(0);
+    ASSERT_GE(s.Count(), 2);
+    EXPECT_NEAR(s.YValues().Value(0), 100, 1e-9);
+    EXPECT_NEAR(s.YValues().Value(1), 200, 1e-9);
+}
+
+TEST_F(CalibrationDialogTest, AReadingAboveTheUnitsLimitAbortsWithoutAPoint) {
+    unit->setSample(0x7F + 128 * 0x7F + 16384 * 0x07); // 131071
+    auto& d = openQuick("-10", "10", "10");
+    d.OptGrating[2].setValue(true);
+    d.CmdStartScan_Click();
+    EXPECT_EQ(d.TChart1.Series(0).Count(), 0);
+    EXPECT_EQ(boxes_->prompts(), (Lines{"采样大于100000,退出采样!", "扫描采样结束!!!"}));
+}
+
+TEST_F(CalibrationDialogTest, AStopDuringThePauseEndsAtTheNextPointWithoutReadingIt) {
+    auto& d = openQuick("-10", "10", "10");
+    d.CboDelayTime.setText("5");
+    d.OptGrating[2].setValue(true);
+    // The stop comes once the first point is in, during its pause.
+    std::function<void()> watch = [&] {
+        if (d.TChart1.Series(0).Count() == 1)
+            d.CmdStopScan_Click();
+        else
+            platform::RunAfter(0.1, watch);
+    };
+    platform::RunAfter(0.1, watch);
+    d.CmdStartScan_Click();
+    EXPECT_EQ(plottedX(d), (std::vector<double>{-10}));
+    EXPECT_EQ(countSent("I"), 1);
+    EXPECT_FALSE(Module().BlnStopScan);
+    EXPECT_TRUE(d.CmdStartScan.Enabled());
+
+    // In demo mode the stop only says so; while the turret re-anchors it
+    // does nothing at all.
+    boxes_->clear();
+    Module().BlnSpecConnected = false;
+    d.CmdStopScan_Click();
+    EXPECT_EQ(boxes_->prompts(), Lines{"Demo模式下没有此功能！"});
+    EXPECT_EQ(boxes_->shown[0].icon(), 0);
+    Module().BlnSpecConnected = true;
+    w->BlnCanntStopRun = true;
+    d.CmdStopScan_Click();
+    EXPECT_FALSE(Module().BlnStopScan);
+}
+
+TEST_F(CalibrationDialogTest, ThePickedPeakCalibratesTheGratingAndTheLinkReconnects) {
+    Module().IntLanguageMode = 1;
+    Module().LngWorkPort = 1;
+    auto& d = open();
+    d.TChart1_OnCursorToolChange(-0.35, 12.5);
+    EXPECT_EQ(d.lblXValues.Caption(), "-00000.35");
+    EXPECT_EQ(d.lblYValues.Caption(), "00012.50");
+    d.TChart1_OnClick();
+    EXPECT_EQ(d.TxtWaveLenCurr.Text(), "-00000.35");
+
+    // A target that is not a number is refused before the button goes grey.
+    d.CboWaveLenObj.setText("abc");
+    d.CmdAdjust_Click();
+    EXPECT_EQ(boxes_->prompts(), Lines{"Please enter a numerical value."});
+    EXPECT_TRUE(d.CmdAdjust.Enabled());
+
+    boxes_->clear();
+    d.CboWaveLenObj.setText("0");
+    // The step at which the zero order was found, on the present calibration.
+    double zero = -0.35;
+    const long zeroStep = w->WaveLenghToPos(1, zero);
+    boxes_->answers.push_back(platform::vbYes);
+    d.CmdAdjust_Click();
+    ASSERT_GE(boxes_->prompts().size(), 2u);
+    EXPECT_EQ(boxes_->prompts().front(),
+              "Are you sure to calibrate the zero-order position of NO.1 grating?");
+    EXPECT_EQ(boxes_->prompts().back(), "Calibration completed.");
+    const auto sentLines = lines();
+    const auto z = std::find(sentLines.begin(), sentLines.end(), "Z01");
+    ASSERT_NE(z, sentLines.end());
+    EXPECT_EQ(*(z + 1), std::to_string(zeroStep));
+    // Read back from the instrument by the new connect.
+    EXPECT_EQ(w->LngZeroPos[1], zeroStep);
+    // The instrument is identified again after the write.
+    EXPECT_NE(std::find(z, sentLines.end(), "Q"), sentLines.end());
+    EXPECT_EQ(d.TxtWaveLenCurr.Text(), "0");
+    EXPECT_TRUE(d.CmdAdjust.Enabled());
+
+    // A wavelength target asks for the wavelength correction.
+    boxes_->clear();
+    d.CboWaveLenObj.setText("546.07");
+    d.TxtWaveLenCurr.setText("546.5");
+    boxes_->answers.push_back(platform::vbNo);
+    d.CmdAdjust_Click();
+    EXPECT_EQ(boxes_->prompts(),
+              Lines{"Are you sure to calibrate the wavelength at 546.07nm of No.1 grating?"});
+}
+
+TEST_F(CalibrationDialogTest, TheAxesFitTheCurveWithATenthToSpare) {
+    auto& d = openQuick("0", "25", "10");
+    d.OptGrating[2].setValue(true);
+    unit->setSampleSource([](int n) {
+        const long counts[] = {16, 48, 32, 32};
+        return std::pair<long, long>{counts[n % 4], 0};
+    });
+    d.CmdStartScan_Click();
+    const auto& b = d.TChart1.Axis(AxisKind::Bottom);
+    const auto& l = d.TChart1.Axis(AxisKind::Left);
+    EXPECT_NEAR(b.Minimum(), -2.5, 1e-9);
+    EXPECT_NEAR(b.Maximum(), 27.5, 1e-9);
+    EXPECT_NEAR(l.Minimum(), 16 - 3.2, 1e-9);
+    EXPECT_NEAR(l.Maximum(), 48 + 3.2, 1e-9);
+}
