@@ -1,6 +1,7 @@
 #include "LineInstrument.h"
 
 #include "platform/comm/Transport.h"
+#include "platform/runtime/Clock.h"
 
 #include <algorithm>
 #include <charconv>
@@ -81,6 +82,10 @@ void LineInstrument::opened(SimLine& line) {
 void LineInstrument::closed() {
     line_ = nullptr;
     partial_.clear();
+}
+
+double LineInstrument::lineNow() const {
+    return line_ ? line_->now() : platform::clock().monotonic();
 }
 
 void LineInstrument::inject(const std::string& bytes, double delay) {

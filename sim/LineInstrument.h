@@ -179,6 +179,9 @@ protected:
     // Forgets the trace of bytes not yet arrived (after line.cancelPending()).
     void dropUnsent(double now);
     bool recording() const { return recording_; }
+    // The time of the open line (what its bytes are scheduled on), else the
+    // program's clock.
+    double lineNow() const;
     // Into the trace by hand: a line heard, or bytes sent, on another path.
     void recordLine(const std::string& text);
     void recordSent(double at, const std::string& bytes);

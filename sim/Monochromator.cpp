@@ -1,7 +1,5 @@
 #include "Monochromator.h"
 
-#include "platform/runtime/Clock.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -183,7 +181,7 @@ Monochromator::Monochromator() : Monochromator(standardMonochromator()) {}
 Monochromator::Monochromator(MonochromatorConfig config) : s_(std::move(config)) {}
 
 std::int32_t Monochromator::positionNow() const {
-    const double now = platform::clock().monotonic();
+    const double now = lineNow();
     if (!motion_ || now >= motion_->end) return s_.position;
     const Motion& m = *motion_;
     if (m.homing) {

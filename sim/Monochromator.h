@@ -105,7 +105,11 @@ std::string parameterStore(const MonochromatorConfig& config);
 // The data-acquisition unit chained behind the monochromator: it gets the
 // lines the monochromator passes on ("a", "I", and the configuration sequence
 // opened by "A" + number outside a write sequence with its 14 further lines)
-// and answers on the monochromator's line.
+// and answers on the monochromator's line. Those 14 lines go to the unit
+// whatever they say: the channel command "D0"/"D1" among them is the unit's
+// and leaves the dual exit as it was (outside the sequence the same line
+// switches the dual exit off or on), and "A" + number inside a write sequence
+// is the exit mirror's switching step, not the unit's.
 class ChainedUnit {
 public:
     virtual ~ChainedUnit() = default;

@@ -107,7 +107,13 @@ void applyDesign(Form& form, Table rows) {
     for (const Row& r : rows) {
         const Twips& a = r.at;
         if (r.kind == Kind::Form) {
-            if (a.left >= 0 || a.top >= 0) form.Move(a.left, a.top, a.width, a.height);
+            if (a.left >= 0 || a.top >= 0) {
+                form.Move(a.left, a.top, a.width, a.height);
+            } else {
+                // A size alone leaves the placement to the form (centred).
+                if (a.width >= 0) form.setWidth(a.width);
+                if (a.height >= 0) form.setHeight(a.height);
+            }
             if (r.caption) form.setCaption(r.caption);
             continue;
         }

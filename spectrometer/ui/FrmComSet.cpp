@@ -7,6 +7,48 @@
 
 namespace moravel {
 
+namespace {
+using platform::forms::Kind;
+using platform::forms::Row;
+// The port of each device on its row; the acquisition unit's (CboCollecter
+// (4)) heads the collectors, the lock-ins' follow.
+// clang-format off
+const Row kFrmComSet[] = {
+    {Kind::Form, "FrmComSet", -1, nullptr, {3000, 2000, 7200, 6600}, nullptr, {"串口设置", "Serial Port Settings"}},
+    {Kind::Frame, "Frame3", -1, nullptr, {120, 120, 6800, 800}, nullptr, {"复合光源", "Composite Light Source"}},
+    {Kind::Label, "Label2", -1, "Frame3", {200, 350, 3600, 300}, nullptr, {"Halvoran复合光源", "Halvoran composite light source"}},
+    {Kind::Label, "LblCompLight", -1, "Frame3", {5000, 350, 1600, 300}},
+    {Kind::Frame, "Frame1", -1, nullptr, {120, 1000, 6800, 800}, nullptr, {"光谱仪", "Spectrometer"}},
+    {Kind::Label, "Label1", -1, "Frame1", {200, 350, 3000, 300}, nullptr, {"Cendrix光谱仪", "Cendrix spectrometer"}},
+    {Kind::ComboBox, "CboSpec", -1, "Frame1", {3300, 300, 1400, 315}},
+    {Kind::Label, "LblSPec", -1, "Frame1", {5000, 350, 1600, 300}},
+    {Kind::Frame, "Frame2", -1, nullptr, {120, 1900, 6800, 3600}, nullptr, {"数据采集设备", "Data Acquisition Device"}},
+    {Kind::OptionButton, "OptCollecter", 0, "Frame2", {200, 300, 3000, 300}, nullptr, {"Kovrin数据采集", "Kovrin data acquisition"}},
+    {Kind::OptionButton, "OptCollecter", 1, "Frame2", {200, 840, 3000, 300}, nullptr, {"Arvenil锁相放大器", "Arvenil lock-in amplifier"}},
+    {Kind::OptionButton, "OptCollecter", 2, "Frame2", {200, 1380, 3000, 300}, nullptr, {"Arvesto锁相放大器", "Arvesto lock-in amplifier"}},
+    {Kind::OptionButton, "OptCollecter", 3, "Frame2", {200, 1920, 3000, 300}, nullptr, {"Pellamy锁相放大器", "5210 lock-in amplifier"}},
+    {Kind::OptionButton, "OptCollecter", 4, "Frame2", {200, 2460, 3000, 300}, nullptr, {"Tessaro锁相放大器", "7225 lock-in amplifier"}},
+    {Kind::OptionButton, "OptCollecter", 5, "Frame2", {200, 3000, 3000, 300}, nullptr, {"不连接数据采集设备", "Not connect data acquisition device"}},
+    {Kind::ComboBox, "CboCollecter", 0, "Frame2", {3300, 820, 1400, 315}},
+    {Kind::ComboBox, "CboCollecter", 1, "Frame2", {3300, 1360, 1400, 315}},
+    {Kind::ComboBox, "CboCollecter", 2, "Frame2", {3300, 1900, 1400, 315}},
+    {Kind::ComboBox, "CboCollecter", 3, "Frame2", {3300, 2440, 1400, 315}},
+    {Kind::ComboBox, "CboCollecter", 4, "Frame2", {3300, 280, 1400, 315}},
+    {Kind::Label, "LblCollecter", 0, "Frame2", {5000, 300, 1600, 300}},
+    {Kind::Label, "LblCollecter", 1, "Frame2", {5000, 840, 1600, 300}},
+    {Kind::Label, "LblCollecter", 2, "Frame2", {5000, 1380, 1600, 300}},
+    {Kind::Label, "LblCollecter", 3, "Frame2", {5000, 1920, 1600, 300}},
+    {Kind::Label, "LblCollecter", 4, "Frame2", {5000, 2460, 1600, 300}},
+    {Kind::CommandButton, "CmdOK", -1, nullptr, {2600, 5700, 1400, 450}, nullptr, {"连接", "Connect"}},
+    {Kind::CommandButton, "CmdCancel", -1, nullptr, {4400, 5700, 1400, 450}, nullptr, {"退出", "Exit"}},
+};
+// clang-format on
+} // namespace
+
+platform::forms::Table FrmComSet::table() {
+    return kFrmComSet;
+}
+
 FormRef<FrmComSet>& FrmComSetRef() {
     static FormRef<FrmComSet> ref;
     return ref;
@@ -17,7 +59,11 @@ FrmComSet::FrmComSet() : Form("FrmComSet") {
     setMinButton(false);
     setMaxButton(false);
     setShowInTaskbar(false);
-    layout();
+    platform::forms::applyDesign(*this, table());
+    for (int i = 0; i < 5; ++i)
+        LblCollecter[i].setAlignment(2);
+    LblCompLight.setAlignment(2);
+    LblSPec.setAlignment(2);
     for (int n = 1; n <= 16; ++n) {
         CboSpec.AddItem("Com" + std::to_string(n));
         for (int i = 0; i < 5; ++i)
@@ -30,31 +76,6 @@ FrmComSet::FrmComSet() : Form("FrmComSet") {
     UnloadHandler = [] { Module().BlnComSetOpen = false; };
 }
 
-void FrmComSet::layout() {
-    Move(3000, 2000, 7200, 6600);
-    Frame3.Move(120, 120, 6800, 800);
-    Label2.Move(200, 350, 3600, 300);
-    LblCompLight.Move(5000, 350, 1600, 300);
-    Frame1.Move(120, 1000, 6800, 800);
-    Label1.Move(200, 350, 3000, 300);
-    CboSpec.Move(3300, 300, 1400, 315);
-    LblSPec.Move(5000, 350, 1600, 300);
-    Frame2.Move(120, 1900, 6800, 3600);
-    const int rowCombo[] = {4, 0, 1, 2, 3};
-    for (int r = 0; r < 6; ++r) {
-        OptCollecter[r].Move(200, 300 + r * 540, 3000, 300);
-        if (r < 5) {
-            CboCollecter[rowCombo[r]].Move(3300, 280 + r * 540, 1400, 315);
-            LblCollecter[r].Move(5000, 300 + r * 540, 1600, 300);
-            LblCollecter[r].setAlignment(2);
-        }
-    }
-    LblCompLight.setAlignment(2);
-    LblSPec.setAlignment(2);
-    CmdOK.Move(2600, 5700, 1400, 450);
-    CmdCancel.Move(4400, 5700, 1400, 450);
-}
-
 void FrmComSet::Form_Load() {
     Module().BlnComSetOpen = true;
     LanguageConversion();
@@ -63,27 +84,12 @@ void FrmComSet::Form_Load() {
 
 void FrmComSet::LanguageConversion() {
     const bool en = MessagesAreEnglish();
-    setFontName(FontOfLanguage(en));
-    setCaption(en ? "Serial Port Settings" : "串口设置");
-    Frame3.setCaption(en ? "Composite Light Source" : "复合光源");
-    Label2.setCaption(en ? "Halvoran composite light source" : "Halvoran复合光源");
-    Frame1.setCaption(en ? "Spectrometer" : "光谱仪");
-    Label1.setCaption(en ? "Cendrix spectrometer" : "Cendrix光谱仪");
-    Frame2.setCaption(en ? "Data Acquisition Device" : "数据采集设备");
-    const char* zh[] = {"Kovrin数据采集",    "Arvenil锁相放大器", "Arvesto锁相放大器",
-                        "Pellamy锁相放大器", "Tessaro锁相放大器", "不连接数据采集设备"};
-    const char* enC[] = {"Kovrin data acquisition",   "Arvenil lock-in amplifier",
-                         "Arvesto lock-in amplifier", "5210 lock-in amplifier",
-                         "7225 lock-in amplifier",    "Not connect data acquisition device"};
-    for (int r = 0; r < 6; ++r)
-        OptCollecter[r].setCaption(en ? enC[r] : zh[r]);
-    CmdOK.setCaption(en ? "Connect" : "连接");
+    platform::forms::applyLanguage(*this, table(), en, FontOfLanguage(en));
     // The acquisition unit's last entry: reached through the monochromator.
     const int selected = CboCollecter[4].ListIndex();
     CboCollecter[4].RemoveItem(16);
     CboCollecter[4].AddItem(en ? "Parallel port" : "并口");
     if (selected == 16) CboCollecter[4].setListIndex(16);
-    CmdCancel.setCaption(en ? "Exit" : "退出");
 }
 
 void FrmComSet::ShowState() {

@@ -1,6 +1,7 @@
 #pragma once
 // The port and collector settings dialog.
 #include "platform/forms/ControlArray.h"
+#include "platform/forms/FormTable.h"
 #include "platform/forms/Forms.h"
 
 namespace moravel {
@@ -29,8 +30,8 @@ public:
     CommandButton CmdOK{*this, "CmdOK"};
     CommandButton CmdCancel{*this, "CmdCancel"};
 
-private:
-    void layout();
+    // Its controls as designed, with their texts in both languages.
+    static platform::forms::Table table();
 };
 
 FormRef<FrmComSet>& FrmComSetRef();

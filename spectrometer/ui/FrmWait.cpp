@@ -1,9 +1,29 @@
 #include "FrmWait.h"
 
+#include "platform/forms/FormTable.h"
 #include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 
 namespace moravel {
+
+namespace {
+using platform::forms::Kind;
+using platform::forms::Row;
+// A wide, low box. The button stands over the blanks of the second row, so
+// that the row reads as one sentence around it in either language.
+// clang-format off
+const Row kFrmWait[] = {
+    {Kind::Form, "FrmWait", -1, nullptr, {-1, -1, 7800, 1750}, nullptr, {"Kestrune光电光谱仪控制系统", "Spectrometer Control System"}},
+    {Kind::Label, "Label1", -1, nullptr, {0, 240, 7680, 360}, nullptr, {"与光谱仪建立通讯中请等待...", "Establish communication with the spectrometer, please wait..."}, {}, {12}},
+    {Kind::Label, "Label2", -1, nullptr, {0, 840, 7680, 360}, nullptr, {"点击          进入演示模式！", "Click                  to demo mode!"}, {}, {12}},
+    {Kind::CommandButton, "CmdWaitCancel", -1, nullptr, {2700, 760, 1050, 440}, "Demo", {}, {"点击进入演示模式", "Click to enter the demo mode"}, {12, true}},
+};
+// clang-format on
+} // namespace
+
+platform::forms::Table FrmWait::table() {
+    return kFrmWait;
+}
 
 FormRef<FrmWait>& FrmWaitRef() {
     static FormRef<FrmWait> ref;
@@ -16,7 +36,10 @@ FrmWait::FrmWait() : Form("FrmWait") {
     setMinButton(false);
     setMaxButton(false);
     setShowInTaskbar(false);
-    layout();
+    platform::forms::applyDesign(*this, table());
+    Label1.setAlignment(2);
+    Label2.setAlignment(2);
+    CmdWaitCancel.setMousePointer(vbCustom);
     // In the middle of the screen unless the caller moves it (after sizing:
     // a size set in code counts as a placement).
     setStartUpPosition(2);
@@ -24,43 +47,10 @@ FrmWait::FrmWait() : Form("FrmWait") {
     CmdWaitCancel.Click = [this] { CmdWaitCancel_Click(); };
 }
 
-// A wide, low box. The button stands over the blanks of the second row, so
-// that the row reads as one sentence around it in either language.
-void FrmWait::layout() {
-    setWidth(7800);
-    setHeight(1750);
-    Label1.Move(0, 240, 7680, 360);
-    Label1.setAlignment(2);
-    Label1.setFontSize(12);
-    Label2.Move(0, 840, 7680, 360);
-    Label2.setAlignment(2);
-    Label2.setFontSize(12);
-    CmdWaitCancel.Move(2700, 760, 1050, 440);
-    CmdWaitCancel.setCaption("Demo");
-    CmdWaitCancel.setFontSize(12);
-    CmdWaitCancel.setFontBold(true);
-    CmdWaitCancel.setMousePointer(vbCustom);
-}
-
 void FrmWait::Form_Load() {
     // The dialogs take English for every language mode other than 0.
     const bool english = MessagesAreEnglish();
-    const std::string font = FontOfLanguage(english);
-    setFontName(font);
-    Label1.setFontName(font);
-    Label2.setFontName(font);
-    CmdWaitCancel.setFontName(font);
-    if (english) {
-        setCaption("Spectrometer Control System");
-        CmdWaitCancel.setToolTipText("Click to enter the demo mode");
-        Label1.setCaption("Establish communication with the spectrometer, please wait...");
-        Label2.setCaption("Click                  to demo mode!");
-    } else {
-        setCaption("Kestrune光电光谱仪控制系统");
-        CmdWaitCancel.setToolTipText("点击进入演示模式");
-        Label1.setCaption("与光谱仪建立通讯中请等待...");
-        Label2.setCaption("点击          进入演示模式！");
-    }
+    platform::forms::applyLanguage(*this, table(), english, FontOfLanguage(english));
 }
 
 // The connect loop, which yields while it waits, sees the flag and ends in

@@ -1,6 +1,7 @@
 #pragma once
 // The connecting box: up while the monochromator does not answer its
 // identification; its Demo button gives up waiting.
+#include "platform/forms/FormTable.h"
 #include "platform/forms/Forms.h"
 
 namespace moravel {
@@ -20,8 +21,8 @@ public:
     Label Label2{*this, "Label2"};
     CommandButton CmdWaitCancel{*this, "CmdWaitCancel"};
 
-private:
-    void layout();
+    // Its controls as designed, with their texts in both languages.
+    static platform::forms::Table table();
 };
 
 // Touching the box loads it; unload() closes it.

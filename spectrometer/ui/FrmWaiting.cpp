@@ -5,6 +5,22 @@
 
 namespace moravel {
 
+namespace {
+using platform::forms::Kind;
+using platform::forms::Row;
+// Label1's text is the caller's.
+// clang-format off
+const Row kFrmWaiting[] = {
+    {Kind::Form, "FrmWaiting", -1, nullptr, {-1, -1, 5400, 1300}, nullptr, {"请稍候", "Please wait"}},
+    {Kind::Label, "Label1", -1, nullptr, {240, 300, 4800, 420}, nullptr, {}, {}, {9.75}},
+};
+// clang-format on
+} // namespace
+
+platform::forms::Table FrmWaiting::table() {
+    return kFrmWaiting;
+}
+
 FormRef<FrmWaiting>& FrmWaitingRef() {
     static FormRef<FrmWaiting> ref;
     return ref;
@@ -16,26 +32,16 @@ FrmWaiting::FrmWaiting() : Form("FrmWaiting") {
     setMinButton(false);
     setMaxButton(false);
     setShowInTaskbar(false);
-    layout();
+    platform::forms::applyDesign(*this, table());
     // In the middle of the screen unless the caller moves it (after sizing:
     // a size set in code counts as a placement).
     setStartUpPosition(2);
     LoadHandler = [this] { Form_Load(); };
 }
 
-void FrmWaiting::layout() {
-    setWidth(5400);
-    setHeight(1300);
-    Label1.Move(240, 300, 4800, 420);
-    Label1.setFontSize(9.75);
-}
-
 void FrmWaiting::Form_Load() {
     const bool english = MessagesAreEnglish();
-    const std::string font = FontOfLanguage(english);
-    setFontName(font);
-    Label1.setFontName(font);
-    setCaption(english ? "Please wait" : "请稍候");
+    platform::forms::applyLanguage(*this, table(), english, FontOfLanguage(english));
 }
 
 } // namespace moravel

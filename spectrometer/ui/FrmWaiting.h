@@ -2,6 +2,7 @@
 // The please-wait box shown around long operations. The caller sets Label1
 // (and, where it wants, the position and the text colour), shows the box and
 // hides or unloads it at the end.
+#include "platform/forms/FormTable.h"
 #include "platform/forms/Forms.h"
 
 namespace moravel {
@@ -17,8 +18,8 @@ public:
 
     Label Label1{*this, "Label1"};
 
-private:
-    void layout();
+    // Its controls as designed, with their texts in both languages.
+    static platform::forms::Table table();
 };
 
 FormRef<FrmWaiting>& FrmWaitingRef();

@@ -324,10 +324,14 @@ TEST_F(DualControl, TheGainButtonLetsTheAmplifierSettleForSeconds) {
     };
     peer->answers["SENS?"] = "17";
     site->call(id::CmdAutoGain_Click);
-    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[0].first, "AGAN");
     EXPECT_EQ(sent[1].first, "SENS?");
     EXPECT_NEAR(sent[1].second - sent[0].second, 2.0, 0.05);
+    // The list then shows the sensitivity chosen, and its armed handler sends
+    // that choice like any other.
+    EXPECT_EQ(sent[2].first, "SENS17");
+    EXPECT_EQ(sent[3].first, "SENS?");
 }
 
 TEST_F(DualControl, TheSingleChannelBuildAsksWithoutAChannel) {

@@ -13,11 +13,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 using platform::comm::MSComm;
 
@@ -74,6 +83,7 @@ TEST_F(PtyTest, EachInstrumentAnswersAtItsOwnSettingsAndOnlyThere) {
                 << settings << ": " << got;
         }
         // What the instrument heard, at the right settings.
+        server.stop();
         ASSERT_FALSE(peer->lines().empty());
         std::string first = c.command;
         first.erase(first.find('\r'));
@@ -128,4 +138,110 @@ TEST_F(PtyTest, OneBenchOnSeveralTerminalsSharesItsLight) {
     const double on = magnitude();
     EXPECT_GT(off, 0);
     EXPECT_GT(on, 20 * off) << off << " " << on;
+}
+
+namespace {
+
+// instrument-sim as a child with its standard input and output on pipes.
+struct Child {
+    pid_t pid = -1;
+    int in = -1;  // its standard input
+    int out = -1; // its standard output
+    explicit Child(const std::vector<std::string>& args) {
+        int toChild[2], fromChild[2];
+        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, toChild[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&fa, fromChild[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        std::vector<char*> argv;
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (::posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        in = toChild[1];
+        out = fromChild[0];
+    }
+    ~Child() {
+        if (in >= 0) ::close(in);
+        if (out >= 0) ::close(out);
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    // Its output up to its end or `lines` lines.
+    std::string read(int lines) const {
+        std::string text;
+        char c;
+        while (std::count(text.begin(), text.end(), '\n') < lines && ::read(out, &c, 1) == 1)
+            text += c;
+        return text;
+    }
+    // Its exit status once it has ended by itself within `seconds`; -1 if not.
+    int exitWithin(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 100); ++i) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            ::usleep(10000);
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(PtyTest, InstrumentSimServesTheNamedBenchUntilItsInputCloses) {
+    struct RealTime {
+        std::shared_ptr<platform::Clock> previous =
+            platform::setClock(std::make_shared<platform::RealClock>());
+        ~RealTime() { platform::setClock(previous); }
+    } realTime;
+    {
+        Child bad({INSTRUMENT_SIM, "monochromator", "nosuch"});
+        ASSERT_GT(bad.pid, 0);
+        EXPECT_EQ(bad.read(5), "");
+        EXPECT_EQ(bad.exitWithin(5.0), 2) << "an unknown name is refused";
+    }
+    Child sim({INSTRUMENT_SIM, "--latency-ms", "0", "monochromator", "arvenil"});
+    ASSERT_GT(sim.pid, 0);
+    const std::string listed = sim.read(2);
+    const auto path = [&](const std::string& name) {
+        const auto at = listed.find(name + "=/dev/");
+        if (at == std::string::npos) return std::string();
+        const auto begin = at + name.size() + 1;
+        return listed.substr(begin, listed.find('\n', begin) - begin);
+    };
+    ASSERT_FALSE(path("monochromator").empty()) << listed;
+    ASSERT_FALSE(path("arvenil").empty()) << listed;
+    writeFile("Ports.ini",
+              "[Ports]\nCOM1=" + path("monochromator") + "\nCOM2=" + path("arvenil") + "\n");
+    const struct {
+        int port;
+        const char* command;
+        const char* reply;
+    } asks[] = {
+        {1, "?\r", "CDX 0750\r1\rOK\r"},
+        {2, "*IDN?\r", "Arvenil,830,s/n10830,ver1.07\r"},
+    };
+    for (const auto& a : asks) {
+        SCOPED_TRACE(a.command);
+        MSComm com;
+        std::string got;
+        com.OnComm = [&] { got += com.Input(); };
+        com.setCommPort(a.port);
+        com.setPortOpen(true);
+        com.setOutput(a.command);
+        EXPECT_TRUE(pumpUntil([&] { return got == a.reply; }, 2.0)) << got;
+    }
+    ::close(sim.in);
+    sim.in = -1;
+    EXPECT_EQ(sim.exitWithin(5.0), 0);
 }

@@ -1,9 +1,13 @@
-// The main window and its table: the same controls in the same order and
+// Every form and its table: the same controls in the same order and
 // containers, every text in both languages, and no text of the other language
-// left on the window once a language applies.
+// left on a form once a language applies; and what the main window's order
+// and positions mean to a user.
 #include "platform/forms/FormTable.h"
 #include "spectrometer/common/ModuleFunction.h"
+#include "spectrometer/ui/FrmComSet.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
+#include "spectrometer/ui/FrmWait.h"
+#include "spectrometer/ui/FrmWaiting.h"
 #include "spectrometer/ui/MainWindowTable.h"
 #include "tests/support/Fixture.h"
 
@@ -16,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +46,7 @@ bool skipped(QWidget* w, QWidget* top, const std::vector<QWidget*>& hidden) {
 }
 
 // The window's own texts, where a user may see them, that are in Chinese.
-std::vector<std::string> chineseTexts(const FrmSpectrograph& form) {
+std::vector<std::string> chineseTexts(const platform::forms::Form& form) {
     QWidget* top = form.window();
     std::vector<QWidget*> hidden;
     for (const platform::forms::Control* c : form.controls())
@@ -82,15 +88,49 @@ protected:
 
 } // namespace
 
-TEST_F(WindowTable, TheWindowCreatesWhatItsTableDeclaresInThatOrder) {
-    EXPECT_EQ(platform::forms::tableMismatches(*w, mainWindowTable()), std::vector<std::string>{});
+// Every form with its table, and what applies the current language to it.
+struct FormCase {
+    const char* name;
+    std::function<std::unique_ptr<platform::forms::Form>()> make;
+    platform::forms::Table table;
+    std::function<void(platform::forms::Form&)> applyLanguage;
+};
+
+template <class F>
+FormCase formCase(const char* name, platform::forms::Table table, void (F::*language)()) {
+    return {name, [] { return std::make_unique<F>(); }, table,
+            [language](platform::forms::Form& f) { (static_cast<F&>(f).*language)(); }};
 }
 
-TEST_F(WindowTable, EnglishLeavesNoChineseTextOnTheWindow) {
+std::vector<FormCase> everyForm() {
+    return {
+        formCase<FrmSpectrograph>("FrmSpectrograph", mainWindowTable(),
+                                  &FrmSpectrograph::LanguageConversion),
+        formCase<FrmComSet>("FrmComSet", FrmComSet::table(), &FrmComSet::LanguageConversion),
+        formCase<FrmWait>("FrmWait", FrmWait::table(), &FrmWait::Form_Load),
+        formCase<FrmWaiting>("FrmWaiting", FrmWaiting::table(), &FrmWaiting::Form_Load),
+    };
+}
+
+TEST_F(WindowTable, EveryFormCreatesWhatItsTableDeclaresInThatOrder) {
+    for (const FormCase& c : everyForm()) {
+        SCOPED_TRACE(c.name);
+        const auto form = c.make();
+        EXPECT_EQ(platform::forms::tableMismatches(*form, c.table), std::vector<std::string>{});
+    }
+}
+
+TEST_F(WindowTable, EnglishLeavesNoChineseTextOnAnyForm) {
+    for (const FormCase& c : everyForm()) {
+        SCOPED_TRACE(c.name);
+        const auto form = c.make();
+        Module().IntLanguageMode = 1;
+        c.applyLanguage(*form);
+        EXPECT_EQ(chineseTexts(*form), std::vector<std::string>{});
+    }
+    // And back: the Chinese texts return where the table has them.
     Module().IntLanguageMode = 1;
     w->LanguageConversion();
-    EXPECT_EQ(chineseTexts(*w), std::vector<std::string>{});
-    // And back: the Chinese texts return where the table has them.
     Module().IntLanguageMode = 0;
     w->LanguageConversion();
     EXPECT_EQ(w->Frame10.Caption(), "手动方式");

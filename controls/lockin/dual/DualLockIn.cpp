@@ -94,36 +94,6 @@ Variant text(const std::optional<std::string>& v) {
     return Variant(v ? *v : std::string(FailedText));
 }
 
-const char* const timeConstants[] = {
-    "10 μs", "30 μs", "100 μs", "300 μs", "1 ms",  "3 ms",  "10 ms", "30 ms", "100 ms", "300 ms",
-    "1 s",   "3 s",   "10 s",   "30 s",   "100 s", "300 s", "1 ks",  "3 ks",  "10 ks",  "30 ks"};
-
-std::vector<std::string> sensitivities() {
-    std::vector<std::string> out;
-    const char* const decades[] = {"nV/fA", "μV/pA", "mV/nA"};
-    const int steps[] = {1, 2, 5};
-    for (int d = 0; d < 3; ++d)
-        for (int scale : {1, 10, 100})
-            for (int s : steps) {
-                if (d == 0 && scale == 1 && s == 1) continue; // the range starts at 2 nV/fA
-                out.push_back(std::to_string(s * scale) + " " + decades[d]);
-            }
-    out.push_back("1 V/μA");
-    return out;
-}
-
-std::vector<std::string> splitAtComma(const std::string& s) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const auto comma = s.find(',', start);
-        parts.push_back(s.substr(start, comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return parts;
-}
-
 } // namespace
 
 DualLockIn::DualLockIn(void* parentWidget, bool singleChannel)
@@ -131,46 +101,8 @@ DualLockIn::DualLockIn(void* parentWidget, bool singleChannel)
     m_IntComUsed = 0;
     // Until the first OpenCom has run, every member refuses.
     m_BlnBusy = true;
-    surface.setSize(10275, 7830);
-    for (auto* f :
-         {&frameChannelOne, &frameChannelTwo, &frameReference, &frameTimeConstant, &frameSignalin,
-          &frameSensitivity, &frameReserve, &frameFilters, &frameSetup, &frameAuto})
-        f->setEnabled(false);
-    frameChannelOne.Move(120, 30, 3615, 3915);
-    frameChannelTwo.Move(3750, 30, 3615, 3915);
-    frameReference.Move(7440, 30, 2715, 3915);
-    frameTimeConstant.Move(120, 3990, 1695, 2115);
-    frameSignalin.Move(1920, 3960, 1695, 2115);
-    frameSensitivity.Move(3720, 3960, 1455, 915);
-    frameReserve.Move(3720, 4890, 1455, 1185);
-    frameFilters.Move(5280, 3960, 1215, 2115);
-    frameSetup.Move(6600, 3960, 2325, 2115);
-    frameAuto.Move(9030, 3960, 1125, 2115);
-    frameChannelOne.setCaption("CHANNEL ONE");
-    frameChannelTwo.setCaption("CHANNEL TWO");
-    frameReference.setCaption("REFERENCE");
-    frameTimeConstant.setCaption("TIME CONSTANT");
-    frameSignalin.setCaption("SIGNAL INPUT");
-    frameSensitivity.setCaption("SENSITIV");
-    frameReserve.setCaption("RESERVE");
-    frameFilters.setCaption("FILTERS");
-    frameSetup.setCaption("SETUP");
-    frameAuto.setCaption("AUTO");
-    if (singleChannel_) frameChannelTwo.setVisible(false);
-    for (const char* t : timeConstants)
-        cboTimeConstant.AddItem(t);
-    for (const auto& s : sensitivities())
-        cboSensitiv.AddItem(s);
-    CmdAutoGain.setCaption("Gain");
-    CmdAutoGain.Click = [this] { CmdAutoGain_Click(); };
-    CmdTest.setCaption("测试");
-    CmdTest.Move(480, 6600);
-    CmdTest.Click = [this] { OpenCom(4); };
-    Command1.setCaption("Command1");
-    Command1.Move(5280, 6600);
-    Command1.Click = [this] { RefreshPanel(); };
-    Timer1.setInterval(1500);
-    Timer1.onTimer = [this] { onTimer(); };
+    buildPanel();
+    wirePanel();
     defineMembers();
 }
 
@@ -405,83 +337,6 @@ std::string DualLockIn::ReadBufferData(std::int16_t channel, std::int32_t startP
     return askText("TRCA?" + NumberText(channel) + "," + NumberText(startPoint) + "," +
                    NumberText(numPoint))
         .value_or(FailedText);
-}
-
-// ---- the panel --------------------------------------------------------------
-
-std::int16_t DualLockIn::RefreshPanel() {
-    // Each setting goes into its cache and its list; a code the panel cannot
-    // show (a failed query) ends the refresh there.
-    auto code = [](const std::optional<std::int16_t>& v, int count, std::int16_t& cache) {
-        if (!v || *v < 0 || *v >= count) return false;
-        cache = *v;
-        return true;
-    };
-    auto twoFields = [this](const std::optional<std::string>& reply) {
-        m_StrParts = splitAtComma(reply.value_or(FailedText));
-        return m_StrParts.size() >= 2;
-    };
-    if (!code(askInteger("OFLT?"), 20, m_IntTimeConstant)) return 0;
-    cboTimeConstant.setListIndex(m_IntTimeConstant);
-    if (!code(askInteger("SENS?"), 27, m_IntSensitivity)) return 0;
-    cboSensitiv.setListIndex(m_IntSensitivity);
-    if (!code(askInteger("OFSL?"), 4, m_IntSlope)) return 0;
-    if (!code(askInteger("RMOD?"), 3, m_IntReserve)) return 0;
-    if (!code(askInteger("SYNC?"), 2, m_IntSynxFilter)) return 0;
-    if (!code(askInteger("ISRC?"), 4, m_IntInputType)) return 0;
-    if (!code(askInteger("ICPL?"), 2, m_IntCoupling)) return 0;
-    if (!code(askInteger("IGND?"), 2, m_IntGrounding)) return 0;
-    if (!code(askInteger("ILIN?"), 4, m_IntNotchFilter)) return 0;
-    m_DblPhase = askNumber("PHAS?").value_or(Failed);
-    m_IntRefFace = 4;
-    if (!code(askInteger("FMOD?"), 2, m_IntRefSource)) return 0;
-    if (!code(askInteger("RSLP?"), 3, m_IntRefTrigger)) return 0;
-    auto displayOf = [&](const std::string& query, std::int16_t& display, std::int16_t& ratio) {
-        if (!twoFields(askText(query))) return false;
-        const auto d = StrictNumber(m_StrParts[0]);
-        const auto r = StrictNumber(m_StrParts[1]);
-        if (!d || !r || !within(*d, 0, 4) || !within(*r, 0, 2)) return false;
-        display = static_cast<std::int16_t>(*d);
-        ratio = static_cast<std::int16_t>(*r);
-        return true;
-    };
-    if (!displayOf(singleChannel_ ? "DDEF?" : "DDEF?1", m_IntCH1Display, m_IntCH1Ratio)) return 0;
-    if (!singleChannel_ && !displayOf("DDEF?2", m_IntCH2Display, m_IntCH2Ratio)) return 0;
-    if (!code(askInteger(singleChannel_ ? "FPOP?" : "FPOP?1"), 2, m_IntCH1Output)) return 0;
-    if (!singleChannel_ && !code(askInteger("FPOP?2"), 2, m_IntCH2Output)) return 0;
-    auto offsetOf = [&](const std::string& query, double& offset, std::int16_t& expand) {
-        if (!twoFields(askText(query))) return false;
-        const auto o = StrictNumber(m_StrParts[0]);
-        const auto e = StrictNumber(m_StrParts[1]);
-        if (!o || !e || !within(*e, 0, 2)) return false;
-        offset = *o;
-        expand = static_cast<std::int16_t>(*e);
-        return true;
-    };
-    if (!offsetOf("OEXP?1", m_DblOffsetX, m_IntExpandX)) return 0;
-    if (!offsetOf("OEXP?2", m_DblOffsetY, m_IntExpandY)) return 0;
-    if (!offsetOf("OEXP?3", m_DblOffsetR, m_IntExpandR)) return 0;
-    LblCH1Display.setCaption(ReadDisplayValue(1));
-    if (!singleChannel_) LblCH2Display.setCaption(ReadDisplayValue(2));
-    // The SYNC indicator asks the frequency once more.
-    askNumber("FREQ?");
-    return 0;
-}
-
-void DualLockIn::onTimer() {
-    m_BlnRefreshing = true;
-    LblCH1Display.setCaption(ReadDisplayValue(1));
-    if (!singleChannel_) LblCH2Display.setCaption(ReadDisplayValue(2));
-    m_BlnRefreshing = false;
-}
-
-void DualLockIn::CmdAutoGain_Click() {
-    if (m_BlnRefreshing) return;
-    setOnly("AGAN");
-    WaitTime(AutoGainSettle);
-    const auto s = askInteger("SENS?");
-    m_IntSensitivity = s.value_or(static_cast<std::int16_t>(Failed));
-    if (s && *s >= 0 && *s < cboSensitiv.ListCount()) cboSensitiv.setListIndex(*s);
 }
 
 // ---- the dispatch table -----------------------------------------------------

@@ -9,6 +9,8 @@
 #include "platform/forms/Forms.h"
 #include "platform/runtime/TimerControl.h"
 
+#include "platform/forms/ControlArray.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,24 +26,75 @@ class DualLockIn : public ControlFrame {
 public:
     DualLockIn(void* parentWidget, bool singleChannel);
 
-    // The panel: what the members and the refresh touch of it.
-    platform::forms::Frame frameChannelOne{surface, "frameChannelOne"};
-    platform::forms::Frame frameChannelTwo{surface, "frameChannelTwo"};
-    platform::forms::Frame frameReference{surface, "frameReference"};
-    platform::forms::Frame frameTimeConstant{surface, "frameTimeConstant"};
-    platform::forms::Frame frameSignalin{surface, "frameSignalin"};
-    platform::forms::Frame frameSensitivity{surface, "frameSensitivity"};
-    platform::forms::Frame frameReserve{surface, "frameReserve"};
-    platform::forms::Frame frameFilters{surface, "frameFilters"};
-    platform::forms::Frame frameSetup{surface, "frameSetup"};
-    platform::forms::Frame frameAuto{surface, "frameAuto"};
-    platform::forms::Label LblCH1Display{frameChannelOne, "LblCH1Display"};
-    platform::forms::Label LblCH2Display{frameChannelTwo, "LblCH2Display"};
+    // The panel. Each option group sits in a holder of its own.
+    using Option = platform::forms::OptionButton;
+    using Options = platform::forms::ControlArray<Option>;
+    using Label = platform::forms::Label;
+    using Button = platform::forms::CommandButton;
+    using Frame = platform::forms::Frame;
+    Frame frameChannelOne{surface, "frameChannelOne"};
+    Frame frameChannelTwo{surface, "frameChannelTwo"};
+    Frame frameReference{surface, "frameReference"};
+    Frame frameTimeConstant{surface, "frameTimeConstant"};
+    Frame frameSignalin{surface, "frameSignalin"};
+    Frame frameSensitivity{surface, "frameSensitivity"};
+    Frame frameReserve{surface, "frameReserve"};
+    Frame frameFilters{surface, "frameFilters"};
+    Frame frameSetup{surface, "frameSetup"};
+    Frame frameAuto{surface, "frameAuto"};
+
+    // One channel's display and groups.
+    struct Channel {
+        Channel(Frame& f, int n, bool sync);
+        platform::forms::Panel area;
+        Label display, unit, offsetLamp, ratioLamp, expandLamp;
+        std::unique_ptr<Label> syncLamp;
+        Frame displayFrame, outputFrame, ratioFrame, expandFrame, offsetFrame;
+        Options displays, outputs, ratios, expands;
+        Button cycleDisplay, cycleExpand, offsetOnOff, offsetAuto, offsetModify;
+    };
+    Channel ch1{frameChannelOne, 1, true};
+    Channel ch2{frameChannelTwo, 2, false};
+    Label& LblCH1Display = ch1.display;
+    Label& LblCH2Display = ch2.display;
+
+    platform::forms::Panel refArea{frameReference, "picReference"};
+    Label lblReference{refArea, "lblReference"};
+    Label lbl_RefUnit{refArea, "lbl_RefUnit"};
+    platform::forms::ControlArray<Label> lbl_RefFaceView{refArea, "lbl_RefFaceView", 8};
+    platform::forms::SplitControlArray<Button> CmdRefFaceChange{
+        "CmdRefFaceChange", {{frameSetup, 4}, {frameReference, 4}}};
+    Button CmdAdd90{frameReference, "CmdAdd90"};
+    Button CmdSub90{frameReference, "CmdSub90"};
+    Frame fraSource{frameReference, "fraSource"};
+    Options opnSource{fraSource, "opnSource", 2};
+    Frame fraTrig{frameReference, "fraTrig"};
+    Options opnTrig{fraTrig, "opnTrig", 3};
+    Frame fraNumInput{frameReference, "fraNumInput"};
+    platform::forms::TextBox TxtNumInput{fraNumInput, "TxtNumInput"};
+    Button CmdNumInputOK{fraNumInput, "CmdNumInputOK"};
+
     platform::forms::ComboBox cboTimeConstant{frameTimeConstant, "cboTimeConstant", 2};
+    Frame fraSlope{frameTimeConstant, "fraSlope"};
+    Options opnSlope{fraSlope, "opnSlope", 4};
+    Frame fraSynxFilter{frameTimeConstant, "fraSynxFilter"};
+    Options opnSynxFilter{fraSynxFilter, "opnSynxFilter", 2};
+    platform::forms::Panel fraSignalIn{frameSignalin, "fraSignalIn"};
+    Options opnSignalIn{fraSignalIn, "opnSignalIn", 4};
+    Frame fraCouple{frameSignalin, "fraCouple"};
+    Options opnCouple{fraCouple, "opnCouple", 2};
+    Frame fraGround{frameSignalin, "fraGround"};
+    Options opnGround{fraGround, "opnGround", 2};
     platform::forms::ComboBox cboSensitiv{frameSensitivity, "cboSensitiv", 2};
-    platform::forms::CommandButton CmdAutoGain{frameAuto, "CmdAutoGain"};
-    platform::forms::CommandButton CmdTest{surface, "CmdTest"};
-    platform::forms::CommandButton Command1{surface, "Command1"};
+    Options opnReserve{frameReserve, "opnReserve", 3};
+    Options opnFilter{frameFilters, "opnFilter", 4};
+    Button CmdSave{frameSetup, "CmdSave"};
+    Button CmdRecall{frameSetup, "CmdRecall"};
+    Button CmdAutoPhase{frameAuto, "CmdAutoPhase"};
+    Button CmdAutoGain{frameAuto, "CmdAutoGain"};
+    Button CmdAutoReserve{frameAuto, "CmdAutoReserve"};
+    Button CmdTest{surface, "CmdTest"};
+    Button Command1{surface, "Command1"};
     platform::TimerControl Timer1;
 
     // The panel's cache of the settings last read or set.
@@ -59,9 +112,10 @@ public:
     std::int16_t OpenCom(std::int16_t comId);
     std::int16_t CloseCom();
     std::int16_t RefreshPanel();
+    std::int16_t HighlightRefFace(std::int16_t face);
     void CmdAutoGain_Click();
-    // How long the Gain button lets the amplifier settle before asking the
-    // sensitivity it chose.
+    // How long the Gain and Reserve buttons let the amplifier settle before
+    // asking the setting it chose.
     static constexpr double AutoGainSettle = 2.0;
 
     // The exchange. nullopt: no reply ending in CR within 2 s.
@@ -82,6 +136,55 @@ public:
 
 private:
     void defineMembers();
+    // A member of this control, called as the panel calls it.
+    double member(std::int32_t dispid, std::vector<platform::activex::Variant> args = {});
+    std::string textMember(std::int32_t dispid, std::vector<platform::activex::Variant> args = {});
+
+    // An option group or list of the panel and its handler's rules.
+    struct Group {
+        std::function<int()> chosen;
+        std::function<void(int)> choose;
+        std::function<double(int)> set;
+        std::int16_t* cache;
+        // nullopt: the cache is the undo source.
+        std::function<double()> undo;
+        std::function<void(bool)> followUp; // with the member's success
+        bool armed = false;
+    };
+    std::vector<std::unique_ptr<Group>> groups_;
+    Group& group(Options& options, std::function<double(int)> set, std::int16_t& cache,
+                 std::function<double()> undo = {}, std::function<void(bool)> followUp = {});
+    Group& group(platform::forms::ComboBox& list, std::function<double(int)> set,
+                 std::int16_t& cache, std::function<double()> undo = {});
+    void groupClick(Group& g);
+    void buildPanel();
+    void wirePanel();
+    void wireChannel(int n);
+    Channel& channel(int n) { return n == 1 ? ch1 : ch2; }
+    std::int16_t& displayOf(int n) { return n == 1 ? m_IntCH1Display : m_IntCH2Display; }
+    std::int16_t& ratioOf(int n) { return n == 1 ? m_IntCH1Ratio : m_IntCH2Ratio; }
+    // The offset and expand a channel's display uses, or none.
+    struct Quantity {
+        std::int16_t which;
+        double* offset;
+        std::int16_t* expand;
+    };
+    std::optional<Quantity> quantityOf(int n);
+    void showUnit(int n);
+    void showOffsetLamp(int n);
+    void showRatioLamp(int n);
+    void showExpandLamp(int n);
+    void showSync();
+    void displayFollowUp(int n);
+    void expandClick(int n);
+    void offsetOnOff(int n);
+    void offsetModify(int n);
+    void offsetAuto(int n);
+    void refFaceClick(int face);
+    void numInputOk();
+    void stepPhase(double by);
+    void saveOrRecall(bool save);
+    bool expandArmed_[3] = {false, false, false};
     // A Set member: range tests done by the caller; sends, then reads back.
     double setReadBack(const std::string& command, const std::string& ask, double expected,
                        double tolerance);
