@@ -66,6 +66,7 @@ void FrmSpectrograph::wireEvents() {
     wireParameters();
     wireScan();
     wireLockInFocus();
+    wireAcquisition();
 }
 
 } // namespace moravel
