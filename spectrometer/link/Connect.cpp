@@ -169,20 +169,16 @@ bool FrmSpectrograph::identifyInstrument(const platform::Stopwatch& t0) {
             platform::DoEvents();
         platform::DoEvents();
 
-        // What the 50 ms check found is judged. A slow reply cut by it is one
-        // failed attempt, however little of it came; its rest is let arrive
-        // now and dropped with it, so that it is not taken for the answer to
-        // the next "?".
+        // What the 50 ms check found is judged.
         const std::string reply = StrReceiver;
-        if (!reply.empty() && !EndsInTerminator(reply)) Delay(0.5);
-        answered += CompleteReplies(StrReceiver);
+        const auto identified = [&] {
+            dropLateAnswers(asked - answered - CompleteReplies(StrReceiver));
+            return true;
+        };
         if (reply.size() < 6) {
             ChkElectricDoubleOut.setEnabled(false);
             LblModul.setCaption(" Unknow");
-            if (reply == ReplyOK) {
-                dropLateAnswers(asked - answered);
-                return true;
-            }
+            if (reply == ReplyOK) return identified();
         } else {
             const auto pieces = splitAtCr(reply);
             if (pieces.size() >= 3 && pieces[2] == "OK") {
@@ -196,8 +192,7 @@ bool FrmSpectrograph::identifyInstrument(const platform::Stopwatch& t0) {
                     Frame6.setEnabled(false);
                     Frame8.setEnabled(false);
                 }
-                dropLateAnswers(asked - answered);
-                return true;
+                return identified();
             }
         }
 
@@ -211,6 +206,11 @@ bool FrmSpectrograph::identifyInstrument(const platform::Stopwatch& t0) {
         // focus from the user twenty times a second.
         if (!askAgain && !(FrmWaitRef().loaded() && FrmWaitRef()().Visible()))
             FrmWaitRef()().Show();
+        // A slow reply cut by the 50 ms check is one failed attempt, however
+        // little of it came; its rest is let arrive now and dropped with it,
+        // so that it is not taken for the answer to the next "?".
+        if (!reply.empty() && !EndsInTerminator(reply)) Delay(0.5);
+        answered += CompleteReplies(StrReceiver);
         if (t0.passed(3.0)) {
             FrmWait& box = FrmWaitRef()();
             box.Label1.setCaption(

@@ -339,12 +339,16 @@ TEST_F(Manual, HoldToMoveStopsOnScreen) {
          {"sleep", "0.4", "windowfocus", "--sync", "OTHER", "sleep", "0.2", "mouseup", "1"}},
     };
     ASSERT_TRUE(testing_support::showExposed(&other));
+    {
+        testing_support::RealClockScope realTime;
+        w->Show();
+        ASSERT_TRUE(testing_support::showExposed(w->CmdMaxHand1.widget()));
+    }
+    // The window that loses the mouse comes last: it stays inactive then.
     for (const auto& c : cases) {
         standAt(1, 300);
         mono->state().speed = 0; // 100 steps a second: a long way to the top
         testing_support::RealClockScope realTime;
-        w->Show();
-        ASSERT_TRUE(testing_support::showExposed(c.button->widget())) << c.what;
         const auto at = testing_support::centreOnScreen(c.button->widget());
         std::vector<std::string> gesture{"mousemove",          "--sync",    std::to_string(at.x),
                                          std::to_string(at.y), "mousedown", "1"};
@@ -367,8 +371,8 @@ TEST_F(Manual, HoldToMoveStopsOnScreen) {
         EXPECT_LT(w->DblCurrentWaveL, 600) << c.what;
         EXPECT_FALSE(w->BlnBusy) << c.what;
         EXPECT_TRUE(boxes_->prompts().empty()) << c.what;
-        w->Hide();
     }
+    w->Hide();
 }
 
 // The port fails while a hold press waits for its move: the press ends
