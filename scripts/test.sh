@@ -2,7 +2,8 @@
 # Builds everything and runs every test: offscreen (no display needed), again
 # under a comma-decimal locale, again on a virtual X server where windows are
 # painted and input goes through the window system, and once more built with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Then runs the benchmarks
+# AddressSanitizer and UndefinedBehaviorSanitizer; the CCD tests also under
+# ThreadSanitizer. Then runs the benchmarks
 # once briefly so that they are known to work.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -38,6 +39,10 @@ cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$sanitized" -j"$jobs"
 suite "$sanitized"
 unset LSAN_OPTIONS UBSAN_OPTIONS ASAN_OPTIONS
+
+# The CCD program's two threads, under ThreadSanitizer.
+echo "== the CCD tests under ThreadSanitizer"
+BUILD_DIR="$build" bash "$root/scripts/tsan-ccd.sh"
 
 for b in "$build"/bin/*_bench; do
   [ -x "$b" ] || continue

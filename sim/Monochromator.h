@@ -142,7 +142,7 @@ public:
     // writes ("T", "Z", "C", "p") alike, and keeps its data.
     void setGratingAnswersN(int g) { refusedGrating_ = g; }
 
-    // Where the turret stands now, also part-way through a motion, and the
+    // Where the turret stands now, also in the middle of a motion, and the
     // wavelength there: the grating whose zero order is nearest the turret's
     // step is in the beam, at K x sin(angle from that zero order). 0 with no
     // grating present.

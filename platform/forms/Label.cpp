@@ -23,6 +23,8 @@ Label::Label(Container& parent, std::string name, int index)
                 l->rect().contains(m->position().toPoint()) && Click)
                 RaiseEvent(Click);
         }
+        if (e->type() == QEvent::MouseButtonDblClick && l->isEnabled() && DblClick)
+            RaiseEvent(DblClick);
         return false;
     });
 }

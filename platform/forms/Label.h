@@ -17,6 +17,7 @@ public:
     void setAutoSize(bool on);
     void setWordWrap(bool on);
     std::function<void()> Click;
+    std::function<void()> DblClick;
 
 private:
     bool autoSize_ = false;

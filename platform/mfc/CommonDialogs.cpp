@@ -3,6 +3,8 @@
 
 #include "platform/mfc/CommonDialogs.h"
 
+#include "platform/forms/FileDialog.h"
+
 #include <QColorDialog>
 
 namespace mfc {
@@ -20,8 +22,23 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const std::string& defExt,
 }
 
 INT_PTR CFileDialog::DoModal() {
-    // Served by the program's one file dialog service once it is in place.
-    return IDCANCEL;
+    // The program's one file dialog service. A proposed name that is a folder and
+    // a pattern ("/data/*.lcd") proposes the folder and no name.
+    platform::forms::FileDialogRequest r;
+    r.kind =
+        req_.open ? platform::forms::FileDialogKind::Open : platform::forms::FileDialogKind::Save;
+    r.filter = req_.filter;
+    r.defaultExt = req_.defExt;
+    r.flags = static_cast<int>(req_.flags);
+    const auto slash = req_.fileName.find_last_of('/');
+    const std::string name =
+        slash == std::string::npos ? req_.fileName : req_.fileName.substr(slash + 1);
+    if (slash != std::string::npos) r.initDir = req_.fileName.substr(0, slash);
+    r.fileName = name.find_first_of("*?") == std::string::npos ? name : std::string();
+    const auto answer = platform::forms::showFileDialog(r);
+    if (!answer) return IDCANCEL;
+    chosen_ = answer->fileName;
+    return IDOK;
 }
 
 std::string CFileDialog::GetPathName() const {

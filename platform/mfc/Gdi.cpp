@@ -298,13 +298,18 @@ BOOL CDC::LineTo(int x, int y) {
         p.drawLine(from.x, from.y, x, y);
         return TRUE;
     }
-    // Bresenham, without the last point.
+    // Bresenham, without the last point. The rows are looked up once: asking the
+    // image for a row per pixel costs more than the line itself.
+    uchar* const bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    const int w = img->width(), h = img->height();
     int x0 = from.x, y0 = from.y;
     const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
     const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
     int err = dx + dy;
     while (x0 != x || y0 != y) {
-        putPixel(*img, x0, y0, c);
+        if (x0 >= 0 && y0 >= 0 && x0 < w && y0 < h)
+            reinterpret_cast<QRgb*>(bits + y0 * stride)[x0] = c;
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -325,8 +330,14 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
     const int l = std::max(0, x), t = std::max(0, y);
     const int r = std::min(img->width(), x + cx), b = std::min(img->height(), y + cy);
     const QRgb c = rgbOf(color);
+    if (l == 0 && t == 0 && r == img->width() && b == img->height()) {
+        img->fill(c); // the whole image, as a plot's background is filled every frame
+        return;
+    }
+    uchar* const bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
     for (int j = t; j < b; ++j) {
-        auto* row = reinterpret_cast<QRgb*>(img->scanLine(j));
+        auto* row = reinterpret_cast<QRgb*>(bits + j * stride);
         std::fill(row + l, row + std::max(l, r), c);
     }
 }

@@ -6,6 +6,7 @@
 #include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
 
+#include "platform/forms/FormTable.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/runtime/Vb.h"
 
@@ -43,29 +44,19 @@ FrmAdjust::FrmAdjust() : Form("FrmAdjust") {
     setMinButton(false);
     setMaxButton(false);
     setKeyPreview(true);
-    layout();
 
-    TxtStart.setText("-10");
-    TxtEnd.setText("10");
     for (const char* v : {"0.01", "0.02", "0.05", "0.1", "0.2", "0.5", " 1", " 2", " 5", "10"})
         CboInterval.AddItem(v);
-    CboInterval.setText("10");
     for (const char* v : {" 1", " 2", " 5", "10", "20"})
         CboDelayTime.AddItem(v);
-    CboDelayTime.setText("10");
     for (const char* v :
          {" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", "10", "20", "30", "40"})
         CboRepeatTimes.AddItem(v);
-    CboRepeatTimes.setText("10");
     for (int s = 10; s <= 250; s += 10)
         CboSpeed.AddItem(std::to_string(s));
     CboSpeed.AddItem("255");
-    CboSpeed.setText("255");
-    TxtWaveLenCurr.setText("0");
-    Label3.setCaption("nA");
-    CmdStartScan.setCaption("开始");
-    CmdStopScan.setCaption("停止");
-    CmdAdjust.setCaption("校正");
+    // After the lists: the design texts stand over their first entries.
+    layout();
 
     TChart1.AddSeries(platform::chart::scLine);
     // The cross follows the mouse so that the peak can be read off the curve;
@@ -88,41 +79,56 @@ void FrmSpectrograph::MnuFrmadjustShow_Click() {
     FrmAdjustRef()().Show();
 }
 
+namespace {
+using platform::forms::Kind;
+using platform::forms::Row;
+// kind, name, index, container, {left, top, width, height}, design caption,
+// {Chinese, English} text
+// clang-format off
+const Row kFrmAdjust[] = {
+    {Kind::Form, "FrmAdjust", -1, nullptr, {1500, 1200, 12300, 7900}, nullptr, {"波长校正", "Grating Calibration"}},
+    {Kind::Custom, "TChart1", -1, nullptr, {120, 480, 7800, 6000}},
+    {Kind::Label, "Label7", -1, nullptr, {2400, 120, 3600, 300}, nullptr, {"波长校正曲线", "Wavelength Calibration Curve"}},
+    {Kind::Label, "Label1", -1, nullptr, {240, 6650, 900, 300}, nullptr, {" X  值：", "X Value:"}},
+    {Kind::Label, "lblXValues", -1, nullptr, {1140, 6650, 1300, 300}},
+    {Kind::Label, "Label2", -1, nullptr, {2800, 6650, 900, 300}, nullptr, {" Y  值：", "Y Value:"}},
+    {Kind::Label, "lblYValues", -1, nullptr, {3700, 6650, 1300, 300}},
+    {Kind::Label, "Label3", -1, nullptr, {5050, 6650, 800, 300}, "nA"},
+    {Kind::Frame, "FrmScanSet", -1, nullptr, {8100, 120, 3960, 4900}, nullptr, {"扫描设置", "Scan Settings"}},
+    {Kind::OptionButton, "OptGrating", 1, "FrmScanSet", {200, 320, 1800, 300}, nullptr, {" 一 号 光 栅", "NO.1 Grating"}},
+    {Kind::OptionButton, "OptGrating", 2, "FrmScanSet", {200, 660, 1800, 300}, nullptr, {" 二 号 光 栅", "NO.2 Grating"}},
+    {Kind::OptionButton, "OptGrating", 3, "FrmScanSet", {200, 1000, 1800, 300}, nullptr, {" 三 号 光 栅", "NO.3 Grating"}},
+    {Kind::Label, "LblStart", 0, "FrmScanSet", {150, 1500, 3700, 300}, nullptr, {"      起  始  波  长           nm", "Starting Wavelength                   nm"}},
+    {Kind::TextBox, "TxtStart", -1, "FrmScanSet", {1900, 1460, 1000, 315}, "-10"},
+    {Kind::Label, "LblEnd", 0, "FrmScanSet", {150, 1980, 3700, 300}, nullptr, {"      终  止  波  长           nm", "Termination Wavelength                   nm"}},
+    {Kind::TextBox, "TxtEnd", -1, "FrmScanSet", {1900, 1940, 1000, 315}, "10"},
+    {Kind::Label, "Label18", -1, "FrmScanSet", {150, 2460, 3700, 300}, nullptr, {"      扫  描  间  隔           nm", "Scan Interval                                       nm"}},
+    {Kind::ComboBox, "CboInterval", -1, "FrmScanSet", {1900, 2420, 1000, 315}, "10"},
+    {Kind::Label, "Label22", -1, "FrmScanSet", {150, 2940, 3700, 300}, nullptr, {" 延  迟  时  间           S", "Delay Time                                 S"}},
+    {Kind::ComboBox, "CboDelayTime", -1, "FrmScanSet", {1900, 2900, 1000, 315}, "10"},
+    {Kind::Label, "Label21", -1, "FrmScanSet", {150, 3420, 3700, 300}, nullptr, {" 测  量  次  数", "Measurement Time"}},
+    {Kind::ComboBox, "CboRepeatTimes", -1, "FrmScanSet", {1900, 3380, 1000, 315}, "10"},
+    {Kind::Label, "Label17", -1, "FrmScanSet", {150, 3900, 3700, 300}, nullptr, {" 扫  描  速  度", "Scan Speed"}},
+    {Kind::ComboBox, "CboSpeed", -1, "FrmScanSet", {1900, 3860, 1000, 315}, "255"},
+    {Kind::CommandButton, "CmdStartScan", -1, "FrmScanSet", {500, 4340, 1300, 400}, "开始", {"开始", "Start"}},
+    {Kind::CommandButton, "CmdStopScan", -1, "FrmScanSet", {2160, 4340, 1300, 400}, "停止", {"停止", "Stop"}},
+    {Kind::Frame, "Frame1", -1, nullptr, {8100, 5160, 3960, 2200}, nullptr, {"校正设置", "Calibration Settings"}},
+    {Kind::Label, "Label6", -1, "Frame1", {150, 400, 1800, 300}, nullptr, {"     当  前  波  长", "Current Wavelength"}},
+    {Kind::TextBox, "TxtWaveLenCurr", -1, "Frame1", {1950, 360, 1600, 315}, "0"},
+    {Kind::Label, "Label4", -1, "Frame1", {150, 900, 1800, 300}, nullptr, {"     校  正  波  长", "Calibration Wavelength"}},
+    {Kind::ComboBox, "CboWaveLenObj", -1, "Frame1", {1950, 860, 1600, 315}},
+    {Kind::CommandButton, "CmdAdjust", -1, "Frame1", {1300, 1500, 1300, 420}, "校正", {"校正", "Calibrate"}},
+};
+// clang-format on
+} // namespace
+
+platform::forms::Table FrmAdjust::table() {
+    return kFrmAdjust;
+}
+
 void FrmAdjust::layout() {
-    Move(1500, 1200, 12300, 7900);
-    Label7.Move(2400, 120, 3600, 300);
+    platform::forms::applyDesign(*this, table());
     Label7.setAlignment(2);
-    TChart1.Move(120, 480, 7800, 6000);
-    Label1.Move(240, 6650, 900, 300);
-    lblXValues.Move(1140, 6650, 1300, 300);
-    Label2.Move(2800, 6650, 900, 300);
-    lblYValues.Move(3700, 6650, 1300, 300);
-    Label3.Move(5050, 6650, 800, 300);
-
-    FrmScanSet.Move(8100, 120, 3960, 4900);
-    OptGrating[1].Move(200, 320, 1800, 300);
-    OptGrating[2].Move(200, 660, 1800, 300);
-    OptGrating[3].Move(200, 1000, 1800, 300);
-    const int rowTop = 1460, rowStep = 480;
-    auto row = [&](Control& label, Control& box, int r) {
-        label.Move(150, rowTop + r * rowStep + 40, 3700, 300);
-        box.Move(1900, rowTop + r * rowStep, 1000, 315);
-    };
-    row(LblStart[0], TxtStart, 0);
-    row(LblEnd[0], TxtEnd, 1);
-    row(Label18, CboInterval, 2);
-    row(Label22, CboDelayTime, 3);
-    row(Label21, CboRepeatTimes, 4);
-    row(Label17, CboSpeed, 5);
-    CmdStartScan.Move(500, 4340, 1300, 400);
-    CmdStopScan.Move(2160, 4340, 1300, 400);
-
-    Frame1.Move(8100, 5160, 3960, 2200);
-    Label6.Move(150, 400, 1800, 300);
-    TxtWaveLenCurr.Move(1950, 360, 1600, 315);
-    Label4.Move(150, 900, 1800, 300);
-    CboWaveLenObj.Move(1950, 860, 1600, 315);
-    CmdAdjust.Move(1300, 1500, 1300, 420);
 }
 
 void FrmAdjust::Form_Load() {
@@ -327,38 +333,12 @@ void FrmAdjust::AutoScaleAdjustChart() {
 
 void FrmAdjust::LanguageConversion() {
     const bool en = MessagesAreEnglish();
-    const std::string font = FontOfLanguage(en);
-    setFontName(font);
-    setFontNameOfControls(font);
+    platform::forms::applyLanguage(*this, table(), en, FontOfLanguage(en));
     for (ComboBox* c : {&CboInterval, &CboDelayTime, &CboRepeatTimes, &CboSpeed})
         c->setSelLength(0);
-    auto t = [en](const char* zh, const char* english) { return std::string(en ? english : zh); };
-    setCaption(t("波长校正", "Grating Calibration"));
-    Label7.setCaption(t("波长校正曲线", "Wavelength Calibration Curve"));
-    Label1.setCaption(t(" X  值：", "X Value:"));
-    Label2.setCaption(t(" Y  值：", "Y Value:"));
-    TChart1.Axis(AxisKind::Left).setTitle(t("信号值", "Signal Value"));
-    TChart1.Axis(AxisKind::Bottom).setTitle(t("波长(nm)", "Wavelength(nm)"));
-    FrmScanSet.setCaption(t("扫描设置", "Scan Settings"));
-    OptGrating[1].setCaption(t(" 一 号 光 栅", "NO.1 Grating"));
-    OptGrating[2].setCaption(t(" 二 号 光 栅", "NO.2 Grating"));
-    OptGrating[3].setCaption(t(" 三 号 光 栅", "NO.3 Grating"));
-    LblStart[0].setCaption(
-        t("      起  始  波  长           nm", "Starting Wavelength                   nm"));
-    LblEnd[0].setCaption(
-        t("      终  止  波  长           nm", "Termination Wavelength                   nm"));
-    Label18.setCaption(t("      扫  描  间  隔           nm",
-                         "Scan Interval                                       nm"));
-    Label22.setCaption(
-        t(" 延  迟  时  间           S", "Delay Time                                 S"));
-    Label21.setCaption(t(" 测  量  次  数", "Measurement Time"));
-    Label17.setCaption(t(" 扫  描  速  度", "Scan Speed"));
-    CmdStartScan.setCaption(t("开始", "Start"));
-    CmdStopScan.setCaption(t("停止", "Stop"));
-    Frame1.setCaption(t("校正设置", "Calibration Settings"));
-    Label6.setCaption(t("     当  前  波  长", "Current Wavelength"));
-    Label4.setCaption(t("     校  正  波  长", "Calibration Wavelength"));
-    CmdAdjust.setCaption(t("校正", "Calibrate"));
+    // The chart's axis titles are the chart kit's, not controls of the form.
+    TChart1.Axis(AxisKind::Left).setTitle(en ? "Signal Value" : "信号值");
+    TChart1.Axis(AxisKind::Bottom).setTitle(en ? "Wavelength(nm)" : "波长(nm)");
 }
 
 } // namespace moravel

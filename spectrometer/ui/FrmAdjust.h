@@ -4,6 +4,7 @@
 // dialog's chart, and the correction written into the instrument.
 #include "platform/chart/Chart.h"
 #include "platform/forms/ControlArray.h"
+#include "platform/forms/FormTable.h"
 #include "platform/forms/Forms.h"
 
 #include <optional>
@@ -29,6 +30,9 @@ public:
     void TChart1_OnClick();
 
     void LanguageConversion();
+    // The dialog as designed: its controls in creation order, with their
+    // places and texts.
+    static platform::forms::Table table();
 
     // The calibration scan on grating 1, 2 or 3; any other number does nothing.
     void Sampling(int grating);

@@ -8,8 +8,10 @@
 #include "sim/DualLockIn.h"
 #include "tests/controls/ControlHost.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 
 using platform::activex::Variant;
@@ -214,6 +216,14 @@ TEST_F(DualPanel, OffsetButtonsActOnTheShownQuantity) {
     inputs->answers = {std::nullopt};
     click("CmdCH1ModifyOffset");
     EXPECT_EQ(inputs->shown.back().defaultText, "12.5");
+    // An offset query that fails ("8888") is no offset: 12.5 stays.
+    instrument->clearFaults();
+    instrument->addFault("OEXP?1", Fault::silence());
+    click("CmdCH1AutoOffset");
+    heard();
+    inputs->answers = {std::nullopt};
+    click("CmdCH1ModifyOffset");
+    EXPECT_EQ(inputs->shown.back().defaultText, "12.5");
     // Channel two shows θ: no offset, ×1, unit degrees.
     click("CmdCH2Offset");
     click("CmdCH2AutoOffset");
@@ -247,4 +257,26 @@ TEST_F(DualPanel, BeforeTheFirstConnectThePanelChangesNothing) {
         EXPECT_TRUE(form.containerWidget()->findChild<QWidget*>(frame)->isEnabled()) << frame;
     EXPECT_EQ(form.containerWidget()->findChild<QComboBox*>("cboSensitiv")->currentIndex(),
               static_cast<int>(setting("SENS")));
+}
+
+TEST_F(DualPanel, DoubleClickingTheReadingSwitchesTheDisplayRefresh) {
+    connect();
+    auto* reading = form.containerWidget()->findChild<QLabel*>("LblCH1Display");
+    auto doubleClick = [reading] {
+        const QPointF at(5, 5);
+        QMouseEvent e(QEvent::MouseButtonDblClick, at, reading->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(reading, &e);
+    };
+    auto displayQueries = [this] {
+        const auto l = heard();
+        return std::count(l.begin(), l.end(), "OUTR?1");
+    };
+    doubleClick();
+    pump(2.0);
+    EXPECT_EQ(displayQueries(), 5);
+    EXPECT_FALSE(site->get(id::blnContinueRefresh).toBool());
+    doubleClick();
+    pump(3.0);
+    EXPECT_EQ(displayQueries(), 0);
 }

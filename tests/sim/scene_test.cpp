@@ -115,7 +115,7 @@ TEST_F(SceneTest, WavelengthIsWhereTheTurretStandsOnTheGratingInTheBeam) {
         EXPECT_NEAR(scene->wavelength(), mono->wavelength(), 1e-12);
     }
 
-    // Part-way through a motion the turret is where its reports have taken it.
+    // Midway through a motion the turret is where its reports have taken it.
     open(1, mono);
     standAt(1, 500);
     const std::int32_t start = mono->state().position;

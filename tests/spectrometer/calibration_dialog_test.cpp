@@ -135,6 +135,15 @@ TEST_F(CalibrationDialogTest, LoadsOnTheCurrentGratingAndNamesItInTheConfirmatio
     EXPECT_EQ(d.OptGrating[2].Caption(), " 二 号 光 栅");
 }
 
+TEST_F(CalibrationDialogTest, TheDialogIsWhatItsTableDeclares) {
+    auto& d = open();
+    EXPECT_EQ(platform::forms::tableMismatches(d, FrmAdjust::table()), Lines{});
+    EXPECT_EQ(d.TxtStart.Text(), "-10");
+    EXPECT_EQ(d.CboInterval.Text(), "10");
+    EXPECT_EQ(d.CboSpeed.Text(), "255");
+    EXPECT_EQ(d.CboSpeed.ListCount(), 26);
+}
+
 TEST_F(CalibrationDialogTest, ClosingIsRefusedWhileTheLinkIsBusyButNotForTheOwner) {
     auto& d = open();
     w->BlnBusy = true;

@@ -466,6 +466,9 @@ void DualLockIn::wirePanel() {
     CmdRecall.Click = [this] { saveOrRecall(false); };
     CmdTest.Click = [this] { OpenCom(4); };
     Command1.Click = [this] { RefreshPanel(); };
+    // The reading's double-click switches the display refresh, whatever the
+    // host asked for.
+    LblCH1Display.DblClick = [this] { Timer1.setEnabled(!Timer1.Enabled()); };
     Timer1.onTimer = [this] {
         m_BlnRefreshing = true;
         LblCH1Display.setCaption(ReadDisplayValue(1));
