@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -279,4 +280,21 @@ TEST_F(DualPanel, DoubleClickingTheReadingSwitchesTheDisplayRefresh) {
     doubleClick();
     pump(3.0);
     EXPECT_EQ(displayQueries(), 0);
+}
+
+TEST_F(DualPanel, TheSingleChannelBuildSetsItsChannelWithoutANumber) {
+    site.reset();
+    platform::comm::detachSimulator(1);
+    instrument = std::make_shared<sim::DualLockIn>(sim::DualLockIn::Model::Single810);
+    host(ARVESTO_LIBRARY, controls::lockin810::ClassID);
+    connect();
+    option("opnCH1Display", 1)->click();
+    option("opnCH1Output", 1)->click();
+    EXPECT_EQ(heard(), (Heard{"DDEF1,0", "FPOP1", "FPOP?"}));
+    EXPECT_EQ(instrument->settings().display[0].first, 1);
+    auto* top = form.containerWidget();
+    EXPECT_EQ(top->findChild<QGroupBox*>("frameChannelOne")->title().toStdString(), "CHANNEL");
+    EXPECT_FALSE(top->findChild<QWidget*>("frameChannelTwo")->isVisibleTo(top));
+    EXPECT_FALSE(top->findChild<QWidget*>("CmdTest")->isVisibleTo(top));
+    EXPECT_EQ(site->Width(), 8520);
 }
