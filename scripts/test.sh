@@ -34,8 +34,10 @@ echo "== the suite built with AddressSanitizer and UndefinedBehaviorSanitizer"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+# The compiler's warnings are the plain build's business: with the sanitizers'
+# instrumentation it warns of uninitialised values inside the standard library.
 cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMORAVEL_SANITIZE=address,undefined -DMORAVEL_BUILD_BENCH=OFF >/dev/null
+  -DMORAVEL_SANITIZE=address,undefined -DMORAVEL_BUILD_BENCH=OFF -DMORAVEL_WERROR=OFF >/dev/null
 cmake --build "$sanitized" -j"$jobs"
 suite "$sanitized"
 unset LSAN_OPTIONS UBSAN_OPTIONS ASAN_OPTIONS
