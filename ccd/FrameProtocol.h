@@ -43,7 +43,8 @@ struct FrameReadResult {
     int attempts = 0; // reads made
     int received = 0; // bytes gathered
     bool complete = false;
-    bool aligned = false;
+    bool aligned = false; // the frame's first byte is among those received
+    int skipped = 0;      // bytes ahead of the frame's start markers
 };
 
 // Number of "ab" pairs at the eight marker offsets of a receive buffer.
@@ -56,7 +57,8 @@ int CountMarkers(const std::uint8_t* buffer);
 bool DecodeFrame(const std::uint8_t* buffer, Frame& pixels);
 
 // Requests and reads one frame. Leftovers of an earlier exchange are purged
-// first, so they can never start this frame. Reading stops at the threshold, after
+// first, and bytes that arrive ahead of the frame's start markers are skipped,
+// so they can never start this frame. Reading stops at the threshold, after
 // 101 attempts, after a read that brought nothing within the link's time-out (a
 // silent device), or as soon as `cancelled` says so. An incomplete frame gives
 // zeros. `cancelled` may be empty.

@@ -118,7 +118,7 @@ std::optional<KovrinSample> FrmSpectrograph::ReadKovrin(bool ratio) {
     auto& m = Module();
     BlnBusy = true;
     DAReceiver().clear();
-    LngCom_Mode = 9;
+    LngCom_Mode = ReplyMode::Query;
     m.BlnReplyComplete = false;
     DAPort().setOutput(std::string("I") + CR);
     // A sample byte may be CR and the one before it "N" or "K": the reply

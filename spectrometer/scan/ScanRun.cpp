@@ -23,7 +23,6 @@ namespace moravel {
 using platform::chart::AxisKind;
 
 namespace {
-constexpr long LastSeries = 100;
 
 // The collector's warning when the run cannot start.
 void notConnectedBox(int kind) {
@@ -214,6 +213,13 @@ int FrmSpectrograph::prepareScanSeries() {
         break;
     }
     if (count == 0) return 0;
+    // At the last series a run would add its points to another run's curve
+    // (or clear it unsaved): the run ends here instead, and says why.
+    if (lastSeriesTaken(count)) {
+        chartFullBox();
+        BlnScanCancelled = true;
+        return 0;
+    }
     const int i = static_cast<int>(LngSeriesIndex);
     // Enough series for this grating, also when the chart holds fewer than
     // the index expects (a file opened with fewer series).
@@ -225,6 +231,20 @@ int FrmSpectrograph::prepareScanSeries() {
     }
     ChartGrid1.setChart(&TChart1);
     return count;
+}
+
+bool FrmSpectrograph::lastSeriesTaken(int count) {
+    const int i = static_cast<int>(LngSeriesIndex);
+    if (i < LastSeries) return false;
+    for (int s = i; s < i + count && s < TChart1.SeriesCount(); ++s)
+        if (TChart1.Series(s).Count() > 0) return true;
+    return false;
+}
+
+void FrmSpectrograph::chartFullBox() {
+    platform::MsgBox(Lang("图表曲线已满，请先保存数据并清除图表！",
+                          "The chart is full. Please save the data and clear the chart first."),
+                     platform::vbExclamation, Lang("警告！！！", "Warning"));
 }
 
 void FrmSpectrograph::CmdSamplingStop_Click() {
@@ -295,14 +315,19 @@ void FrmSpectrograph::Timer3_Timer() {
 
 void FrmSpectrograph::AutoScaleChart() {
     double xMin = 65535, xMax = -65535, yMin = 65535, yMax = -65535;
+    bool anyPoint = false;
     for (int i = 0; i < TChart1.SeriesCount(); ++i) {
         const auto& s = TChart1.Series(i);
         if (!s.Active() || s.Count() == 0) continue;
+        anyPoint = true;
         xMin = std::min(xMin, s.XValues().Minimum());
         xMax = std::max(xMax, s.XValues().Maximum());
         yMin = std::min(yMin, s.YValues().Minimum());
         yMax = std::max(yMax, s.YValues().Maximum());
     }
+    // With nothing shown the start values would turn both axes inside out
+    // (78642 .. -78642): the axes stay as they are.
+    if (!anyPoint) return;
     try {
         if (xMin != xMax)
             TChart1.Axis(AxisKind::Bottom)

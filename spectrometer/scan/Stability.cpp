@@ -14,7 +14,6 @@
 namespace moravel {
 
 namespace {
-constexpr long LastSeries = 100;
 
 bool english() {
     return WindowIsEnglish();
@@ -83,9 +82,15 @@ void FrmSpectrograph::CmdStability_Click() {
                          platform::vbOKOnly, std::string());
         return;
     }
+    const double mode = platform::Val(m.StrDAParams[5]);
+    const int series = !isUnit(kind) || mode == 0 ? 1 : mode == 1 ? 2 : 0;
+    if (!stop && series > 0 && lastSeriesTaken(series)) {
+        chartFullBox();
+        return;
+    }
     LngStabCount = 0;
     ++stabRun_;
-    const bool ratioSet = isUnit(kind) && platform::Val(m.StrDAParams[5]) == 1;
+    const bool ratioSet = isUnit(kind) && mode == 1;
     if (stop) {
         DatScanEnd = platform::Timer();
         Timer3.setEnabled(false);
@@ -111,8 +116,6 @@ void FrmSpectrograph::CmdStability_Click() {
     scanStartMono_ = platform::clock().monotonic();
     Timer3.setEnabled(true);
     const int i = static_cast<int>(LngSeriesIndex);
-    const double mode = platform::Val(m.StrDAParams[5]);
-    const int series = !isUnit(kind) || mode == 0 ? 1 : mode == 1 ? 2 : 0;
     if (series > 0) {
         while (TChart1.SeriesCount() < i + series)
             TChart1.AddSeries(platform::chart::scLine);

@@ -398,6 +398,12 @@ public:
     int prepareScanSeries();
     // The wavelengths of one grating's scan: start, end and interval.
     static std::vector<double> ScanPoints(double start, double end, double interval);
+    // The last series a run fills: the chart keeps at most this many curves.
+    static constexpr long LastSeries = 100;
+    // The run would write into the last series while it holds another run's
+    // points (`count` series from LngSeriesIndex on).
+    bool lastSeriesTaken(int count);
+    void chartFullBox();
     // Fits the chart's axes to every shown series.
     void AutoScaleChart();
     double scanStartMono_ = 0; // the run clock's start, in elapsed time

@@ -172,6 +172,47 @@ TEST(ReadFrame, LeftoverBytesNeverStartTheNextFrame) {
     EXPECT_EQ(link.purges, 4);
 }
 
+// Bytes that come ahead of the frame after the purge (the tail of the last
+// frame still on its way, a reply, noise) are skipped up to its start markers;
+// left in, every frame would come out shifted and still pass the marker test.
+TEST(ReadFrame, BytesAheadOfTheFrameAreSkipped) {
+    auto ahead = [](std::vector<std::uint8_t> lead, std::vector<std::uint8_t> frame) {
+        lead.insert(lead.end(), frame.begin(), frame.end());
+        return lead;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> answer;
+        int skipped; // bytes ahead of the frame
+    };
+    const Case cases[] = {
+        {"the last frame's end markers", ahead({'a', 'b'}, wireFrame()), 2},
+        {"a reply", ahead({'O', 'K', '\r'}, wireFrame()), 3},
+        {"a tail, then a frame without its first byte",
+         ahead({'a', 'b'}, without(wireFrame(), 1, 0)), 1},
+        {"a tail, then a frame two bytes short",
+         ahead({'a', 'b', 'a', 'b'}, without(wireFrame(), 0, 2)), 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLink link;
+        link.answer = c.answer;
+        Frame pixels;
+        const auto r = ccd::ReadFrame(link, pixels);
+        ASSERT_TRUE(r.complete);
+        EXPECT_EQ(r.skipped, c.skipped);
+        EXPECT_EQ(pixels, expectedPixels());
+        EXPECT_EQ(link.timeouts, 0);
+    }
+    // Without start markers nothing is skipped: the marker places decide.
+    ScriptedLink link;
+    link.answer = ahead({'x', 'y'}, wireFrame(false, true));
+    Frame pixels;
+    const auto r = ccd::ReadFrame(link, pixels);
+    EXPECT_EQ(r.skipped, 0);
+    EXPECT_TRUE(r.aligned);
+}
+
 TEST(ReadFrame, StopsReadingWhenCancelled) {
     ScriptedLink link; // silent: every read would wait its time-out
     int reads = 0;

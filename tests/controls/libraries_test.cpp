@@ -7,6 +7,7 @@
 #include "controls/lockin/dual/LockIn830Interface.h"
 #include "controls/lockin/pellamy/PellamyocxInterface.h"
 #include "platform/activex/ControlAbi.h"
+#include "platform/runtime/VbError.h"
 #include "sim/DualLockIn.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
@@ -173,4 +174,71 @@ TEST_F(ControlRegistry, TheMainWindowRefreshesAConnectedLockInOnlyWhileItHasTheF
     w.SSTab4.setTab(3);
     w.LockIn810.SetFocus();
     EXPECT_FALSE(w.LockIn810.get(controls::lockin810::dispid::blnContinueRefresh).toBool());
+}
+
+TEST_F(ControlRegistry, TheLibrariesReturnTheirCallersErrorsByNumber) {
+    using platform::activex::InvokeKind;
+    using platform::activex::Variant;
+    for (const char* lib : {ARVENIL_LIBRARY, TESSARO_LIBRARY, PELLAMY_LIBRARY})
+        ASSERT_TRUE(platform::activex::registerControlLibrary(lib));
+    testing_support::HostForm form;
+    platform::activex::ControlSite dual(form, "a", controls::lockin830::ClassID);
+    platform::activex::ControlSite dsp(form, "b", controls::tessaro::ClassID);
+    platform::activex::ControlSite pellamy(form, "c", controls::pellamy::ClassID);
+    struct Case {
+        const char* what;
+        platform::activex::ControlSite& site;
+        std::int32_t dispid;
+        InvokeKind kind;
+        std::vector<Variant> args;
+        int error;
+    };
+    namespace dsp_id = controls::tessaro::dispid;
+    namespace pel_id = controls::pellamy::dispid;
+    const std::vector<Case> cases = {
+        {"unknown dispatch id", dual, 0x60030099, InvokeKind::Method, {}, 438},
+        {"a Long too large for an Integer",
+         dsp,
+         dsp_id::SetSEN,
+         InvokeKind::Method,
+         {static_cast<std::int32_t>(70000)},
+         6},
+        {"a text that is no number",
+         dual,
+         controls::lockin830::dispid::SetSlope,
+         InvokeKind::Method,
+         {Variant("two")},
+         13},
+        {"required argument left out", pellamy, pel_id::GetCom, InvokeKind::Method, {}, 449},
+        {"too many arguments",
+         pellamy,
+         pel_id::ReadResult,
+         InvokeKind::Method,
+         {Variant(std::int16_t{1}), Variant(std::int16_t{2})},
+         450},
+        {"let of a read-only property",
+         dsp,
+         dsp_id::BlnBusy,
+         InvokeKind::PropertyPut,
+         {Variant(true)},
+         383},
+        {"get of a write-only property",
+         pellamy,
+         pel_id::IntLanguage,
+         InvokeKind::PropertyGet,
+         {},
+         394},
+    };
+    for (auto c : cases) {
+        try {
+            c.site.object()->invoke(c.dispid, c.kind, c.args);
+            ADD_FAILURE() << c.what;
+        } catch (const platform::VbError& e) {
+            EXPECT_EQ(e.Number(), c.error) << c.what;
+        }
+    }
+    // Each still answers afterwards.
+    EXPECT_EQ(dual.get(controls::lockin830::dispid::ComUsed).toInt(), 0);
+    EXPECT_EQ(dsp.get(dsp_id::IntComUsed).toInt(), 1);
+    EXPECT_EQ(pellamy.get(pel_id::IntComUsed).toInt(), 1);
 }

@@ -61,11 +61,7 @@ TEST_F(ScanTest, EveryCollectorGivesItsPointInTheChartsUnit) {
     } cases[] = {
         {"unit on its own port, single",
          [&] {
-             Module().IntCollecterSet = 5;
-             Module().IntDASerial = 1;
-             platform::comm::attachSimulator(2, unit);
-             w->MSComm2.setCommPort(2);
-             w->MSComm2.setPortOpen(true);
+             onItsOwnPort();
              unit->setSample(32767);
          },
          32767, std::nullopt, "Signal value", "nV"},
@@ -518,5 +514,54 @@ TEST_F(ScanTest, TheGratingSetEnablesItsRows) {
             EXPECT_EQ(w->Label5[r].Enabled(), c.enabled[r]);
             EXPECT_EQ(w->Label6[r].Enabled(), c.enabled[r]);
         }
+    }
+}
+
+TEST_F(ScanTest, AcrossMidnightTheClockAndTheSettleWaitsKeepCounting) {
+    // Two seconds before midnight; the first point's three settle waits of
+    // 1.5 s end after it.
+    auto late = std::make_shared<platform::VirtualClock>(86400.0 - 2);
+    platform::setClock(late);
+    w->TxtDelay.setText("1500");
+    std::string shownAt5;
+    platform::RunAfter(5.5, [&] { shownAt5 = w->Label44.Caption(); });
+    const double t0 = now();
+
+    w->CmdSamplingStart.setValue(true);
+
+    platform::setClock(clock_);
+    EXPECT_EQ(xs(0).size(), 3u);
+    // Three waits at the first point and one at each later one.
+    EXPECT_GE(late->monotonic() - t0, 7.5 - 1e-9);
+    EXPECT_TRUE(shownAt5 == "00:00:05" || shownAt5 == "00:00:04") << shownAt5;
+    EXPECT_EQ(boxes_->prompts(), std::vector<std::string>{"扫描采样结束!!!"});
+}
+
+TEST_F(ScanTest, AtTheLastSeriesNoRunWritesIntoAnothersCurve) {
+    Module().IntLanguageMode = 1;
+    // Gratings 1 and 2 fill series 99 and 100; grating 3 finds the chart full.
+    w->LngSeriesIndex = 99;
+    w->CboSelectGs.setText("123");
+
+    w->CmdSamplingStart.setValue(true);
+
+    EXPECT_EQ(boxes_->prompts(),
+              (std::vector<std::string>{
+                  "The chart is full. Please save the data and clear the chart first.",
+                  "Sampling scan completed."}));
+    EXPECT_EQ(xs(99).size(), 3u);
+    EXPECT_EQ(xs(100).size(), 3u);
+    EXPECT_EQ(w->LngSeriesIndex, 100);
+
+    // Nor does a run of one grating clear that curve.
+    for (const char* set : {"1", "12"}) {
+        SCOPED_TRACE(set);
+        w->CboSelectGs.setText(set);
+        boxes_->clear();
+        w->CmdSamplingStart.setValue(true);
+        EXPECT_EQ(boxes_->prompts().front(),
+                  "The chart is full. Please save the data and clear the chart first.");
+        EXPECT_EQ(xs(100).size(), 3u);
+        EXPECT_FALSE(w->BlnSampling);
     }
 }

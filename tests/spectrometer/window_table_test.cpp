@@ -4,6 +4,7 @@
 // and positions mean to a user.
 #include "platform/forms/FormTable.h"
 #include "spectrometer/common/ModuleFunction.h"
+#include "spectrometer/ui/FrmAdjust.h"
 #include "spectrometer/ui/FrmComSet.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 #include "spectrometer/ui/FrmWait.h"
@@ -106,6 +107,7 @@ std::vector<FormCase> everyForm() {
     return {
         formCase<FrmSpectrograph>("FrmSpectrograph", mainWindowTable(),
                                   &FrmSpectrograph::LanguageConversion),
+        formCase<FrmAdjust>("FrmAdjust", FrmAdjust::table(), &FrmAdjust::LanguageConversion),
         formCase<FrmComSet>("FrmComSet", FrmComSet::table(), &FrmComSet::LanguageConversion),
         formCase<FrmWait>("FrmWait", FrmWait::table(), &FrmWait::Form_Load),
         formCase<FrmWaiting>("FrmWaiting", FrmWaiting::table(), &FrmWaiting::Form_Load),

@@ -44,6 +44,14 @@ protected:
         row[1].setText(e);
         row[2].setText(d);
     }
+    // The unit on its own port (COM2) instead, collector kind 5.
+    void onItsOwnPort() {
+        moravel::Module().IntCollecterSet = 5;
+        moravel::Module().IntDASerial = 1;
+        platform::comm::attachSimulator(2, unit);
+        w->MSComm2.setCommPort(2);
+        w->MSComm2.setPortOpen(true);
+    }
     // Ratio mode on both sides of the link.
     void ratio() {
         moravel::Module().StrDAParams[5] = "1";
