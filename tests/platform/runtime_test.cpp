@@ -184,7 +184,9 @@ TEST_F(RuntimeTest, TheIdleLoopSleepsUntilSomethingIsDue) {
     const auto before = loop.passes();
     idleLoop([&] { return ticks == 3; });
     timer.setEnabled(false);
-    EXPECT_LT(loop.passes() - before, 30u); // about 300 at a pass a millisecond
+    // About 300 at a pass a millisecond; the window system's own events (on
+    // an X server) add a few.
+    EXPECT_LT(loop.passes() - before, 100u);
 
     // A byte on a serial device ends the sleep, with no timer due before it.
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -211,7 +213,7 @@ TEST_F(RuntimeTest, TheIdleLoopSleepsUntilSomethingIsDue) {
     peer.join();
     EXPECT_EQ(got, "x");
     EXPECT_FALSE(fellBack);
-    EXPECT_LT(loop.passes() - beforeByte, 10u);
+    EXPECT_LT(loop.passes() - beforeByte, 25u); // about 50 at a pass a millisecond
     port.setPortOpen(false);
     ::close(master);
     platform::setClock(virtualTime);
