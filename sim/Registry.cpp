@@ -2,6 +2,7 @@
 
 #include "AcquisitionUnit.h"
 #include "DualLockIn.h"
+#include "LightSource.h"
 #include "Monochromator.h"
 #include "PellamyLockIn.h"
 #include "Scene.h"
@@ -71,6 +72,11 @@ std::vector<NamedSimulator> benchSimulators() {
         a->setLatency(0.02);
         scene->couple(*a, 1e-4);
         return a;
+    });
+    add("lightsource", [] {
+        auto s = std::make_shared<LightSource>();
+        s->setLatency(0.02);
+        return s;
     });
     add("kovrin", [scene] {
         auto u = std::make_shared<AcquisitionUnit>();

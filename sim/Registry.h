@@ -20,7 +20,7 @@ struct NamedSimulator {
 // The instruments of one lab bench, by name: "monochromator" (three
 // gratings, filter wheel, dual exit, the acquisition unit behind it),
 // "monochromator-basic", "kovrin" (the unit on its own port), "arvenil",
-// "arvesto", "tessaro", "tessine", "pellamy". Every collector among them sees
+// "arvesto", "tessaro", "tessine", "pellamy", "lightsource". Every collector among them sees
 // one scene through the bench's "monochromator".
 std::vector<NamedSimulator> benchSimulators();
 

@@ -1,9 +1,11 @@
 #include "ControlClass.h"
 
+#include "../forms/QtSupport.h"
 #include "../runtime/EventLoop.h"
 #include "../runtime/VbError.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 #include <cstdlib>
@@ -11,12 +13,42 @@
 
 namespace platform::activex {
 
+namespace {
+
+int keyCodeOf(int qtKey) {
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return qtKey;
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F16) return 0x70 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 // The host's page may go first when the window closes: the surface then has
 // nothing left to delete.
 struct ControlSurface::Impl {
     QPointer<QWidget> widget;
     std::unique_ptr<QObject> focusWatch;
     bool hasFocus = false;
+    std::unique_ptr<QObject> keyWatch;
+    // A key that no one takes goes on to the receiver's parents; the surface
+    // sees it once, at the first of them.
+    const QEvent* lastKey = nullptr;
+    QPointer<QObject> lastKeyReceiver;
 };
 
 ControlSurface::ControlSurface(void* parentWidget) : impl_(std::make_unique<Impl>()) {
@@ -36,9 +68,29 @@ ControlSurface::ControlSurface(void* parentWidget) : impl_(std::make_unique<Impl
                          const auto& handler = inside ? EnterFocus : ExitFocus;
                          if (handler) RaiseEvent(handler);
                      });
+    impl_->keyWatch = std::make_unique<QObject>();
+    new forms::detail::EventHook(qApp, impl_->keyWatch.get(), [this](QObject* watched, QEvent* e) {
+        if (e->type() != QEvent::KeyPress || !KeyDown || !watched->isWidgetType()) return false;
+        QWidget* s = impl_->widget.data();
+        auto* w = static_cast<QWidget*>(watched);
+        if (!s || !(w == s || s->isAncestorOf(w))) return false;
+        QWidget* before = qobject_cast<QWidget*>(impl_->lastKeyReceiver.data());
+        if (e == impl_->lastKey && before && before != w && w->isAncestorOf(before)) return false;
+        impl_->lastKey = e;
+        impl_->lastKeyReceiver = watched;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const int code = keyCodeOf(k->key());
+        if (code == 0) return false;
+        const Qt::KeyboardModifiers m = k->modifiers();
+        const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+                          (m & Qt::AltModifier ? 4 : 0);
+        RaiseEvent([&] { KeyDown(code, shift); });
+        return false;
+    });
 }
 
 ControlSurface::~ControlSurface() {
+    impl_->keyWatch.reset();
     impl_->focusWatch.reset();
     delete impl_->widget.data();
 }

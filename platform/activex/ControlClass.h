@@ -41,6 +41,11 @@ public:
     // leaves it again, as the control itself sees it.
     std::function<void()> EnterFocus;
     std::function<void()> ExitFocus;
+    // Key preview: a key pressed on the surface or on anything it holds, with
+    // its key code (letters and digits as their capitals, F1 0x70 ...) and the
+    // Shift state (1 Shift, 2 Ctrl, 4 Alt), before the control that has the
+    // focus; the key goes on to that control all the same.
+    std::function<void(int keyCode, int shift)> KeyDown;
 
 private:
     struct Impl;

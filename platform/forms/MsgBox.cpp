@@ -29,6 +29,8 @@ std::vector<int> buttonsOf(int style) {
         return {vbYes, vbNo};
     case vbRetryCancel:
         return {vbRetry, vbCancel};
+    case vbCancelTryContinue:
+        return {vbCancel, vbTryAgain, vbContinue};
     default:
         return {vbOK};
     }
@@ -98,7 +100,11 @@ public:
         std::vector<std::pair<QAbstractButton*, int>> buttons;
         QAbstractButton* cancel = nullptr;
         for (int result : set) {
-            QPushButton* b = box->addButton(standardButton(result));
+            // Qt has no standard Try Again and Continue buttons.
+            QPushButton* b =
+                result == vbTryAgain   ? box->addButton("Try Again", QMessageBox::ResetRole)
+                : result == vbContinue ? box->addButton("Continue", QMessageBox::AcceptRole)
+                                       : box->addButton(standardButton(result));
             buttons.emplace_back(b, result);
             if (result == vbCancel) cancel = b;
         }
@@ -145,10 +151,12 @@ int MsgBox(const std::string& prompt, int buttons, std::optional<std::string> ti
     // closed window show nothing: there is nobody left to answer.
     if (EventLoop::instance().quitRequested()) {
         const int set = buttons & 0x7;
-        return set == vbOKCancel || set == vbYesNoCancel || set == vbRetryCancel ? vbCancel
-               : set == vbYesNo                                                  ? vbNo
-               : set == vbAbortRetryIgnore                                       ? vbAbort
-                                                                                 : vbOK;
+        return set == vbOKCancel || set == vbYesNoCancel || set == vbRetryCancel ||
+                       set == vbCancelTryContinue
+                   ? vbCancel
+               : set == vbYesNo            ? vbNo
+               : set == vbAbortRetryIgnore ? vbAbort
+                                           : vbOK;
     }
     // Held for the call: a handler run under the box may install another.
     std::shared_ptr<MsgBoxService> s = installed();

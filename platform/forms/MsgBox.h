@@ -17,6 +17,7 @@ enum VbMsgBoxStyle : int {
     vbYesNoCancel = 3,
     vbYesNo = 4,
     vbRetryCancel = 5,
+    vbCancelTryContinue = 6,
     vbCritical = 16,
     vbQuestion = 32,
     vbExclamation = 48,
@@ -32,7 +33,9 @@ enum VbMsgBoxResult : int {
     vbRetry = 4,
     vbIgnore = 5,
     vbYes = 6,
-    vbNo = 7
+    vbNo = 7,
+    vbTryAgain = 10,
+    vbContinue = 11
 };
 
 struct MsgBoxRecord {

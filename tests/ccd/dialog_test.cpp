@@ -2,6 +2,7 @@
 // acquisition, the records and the settings dialog.
 #include "DialogFixture.h"
 #include "ccd/ParamSetDlg.h"
+#include "tests/support/XlsRead.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -263,7 +264,7 @@ TEST_F(CcdDialogTest, SaveWritesByTheExtensionAsTyped) {
     };
     const Case cases[] = {{"s.lcd", "[CCD"},
                           {"s.txt", "Counts = 3648\r\n\r\n"},
-                          {"s.xls", "Counts = 3648\r\n\r\n"},
+                          {"s.xls", "\xD0\xCF\x11\xE0"}, // a compound file
                           {"s.TXT", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,6 +283,19 @@ TEST_F(CcdDialogTest, SaveWritesByTheExtensionAsTyped) {
     // The table's wavelengths carry the correction whatever ReversedSwitch says:
     // at the centre index the set wavelength.
     EXPECT_NE(readFile("Lumivex/Data/s.txt").find("\r\n500.00\t3648\r\n"), std::string::npos);
+    // The workbook holds the same table, its numbers as numbers.
+    const auto sheets = testing_support::readXls(path("Lumivex/Data/s.xls"));
+    ASSERT_TRUE(sheets.has_value());
+    ASSERT_EQ(sheets->size(), 1u);
+    const auto& rows = sheets->front().rows;
+    ASSERT_EQ(rows.size(), 2u + 3648u);
+    EXPECT_EQ(rows[0][0], testing_support::ReadCell(std::string("Counts = 3648")));
+    EXPECT_EQ(rows[2 + 1824][0], testing_support::ReadCell(500.0));
+    EXPECT_EQ(rows[2 + 1824][1], testing_support::ReadCell(3648.0));
+    // As in the text table: two decimals of the corrected wavelength (k1 1, k2 0
+    // double the distance from the set wavelength).
+    EXPECT_NE(readFile("Lumivex/Data/s.txt").find("\r\n712.13\t3648\r\n"), std::string::npos);
+    EXPECT_EQ(rows[2 + 2124][0], testing_support::ReadCell(712.13));
 }
 
 TEST_F(CcdDialogTest, SettingsDialogPullsValuesIntoRangeAndOkSendsAndKeepsTheExposure) {

@@ -21,6 +21,8 @@ TEST_F(FormsMsgBox, ScriptAnswersWithTheDefaultButtonOfTheStyle) {
         {vbYesNoCancel | vbExclamation, vbYes},
         {vbYesNo, vbYes},
         {vbRetryCancel | vbCritical, vbRetry},
+        {vbCancelTryContinue, vbCancel},
+        {vbCancelTryContinue | vbDefaultButton3, vbContinue},
         {vbOKCancel | vbDefaultButton2, vbCancel},
         {vbYesNoCancel | vbDefaultButton2, vbNo},
         {vbYesNoCancel | vbDefaultButton3, vbCancel},
