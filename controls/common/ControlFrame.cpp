@@ -99,13 +99,20 @@ void ControlFrame::SendPaced(const std::string& chars, double gap) {
     }
 }
 
+void ControlFrame::FillPortList(platform::forms::ComboBox& list) {
+    for (int port = 1; port <= 16; ++port)
+        list.AddItem((port < 10 ? "0" : "") + NumberText(port));
+    list.setText("01");
+}
+
 void ControlFrame::setFolderForTests(std::string folder) {
     folderOverride() = std::move(folder);
 }
 
 std::string ControlFrame::folder() const {
     if (!folderOverride().empty()) return folderOverride();
-    return platform::activex::libraryFolderOf(reinterpret_cast<const void*>(&folderOverride));
+    // Any function of the frame lies in the control's own library.
+    return platform::activex::libraryFolderOf(reinterpret_cast<const void*>(&LeadingNumber));
 }
 
 std::string ControlFrame::ReadIni(const std::string& section, const std::string& key,

@@ -5,6 +5,7 @@
 // language and INI files beside the control's own library.
 #include "platform/activex/ControlClass.h"
 #include "platform/comm/MSComm.h"
+#include "platform/forms/ComboBox.h"
 
 #include <cstdint>
 #include <optional>
@@ -58,9 +59,13 @@ public:
                         const std::string& fileName) const;
     bool WriteIni(const std::string& section, const std::string& key, const std::string& value,
                   const std::string& fileName) const;
-    // Tests put the control's folder elsewhere.
-    static void setFolderForTests(std::string folder);
+    // The folder that holds the control's own library. Tests that build the
+    // frame into themselves put it elsewhere ("" restores it).
     std::string folder() const;
+    static void setFolderForTests(std::string folder);
+
+    // The panel's port list: "01" to "16", showing "01".
+    static void FillPortList(platform::forms::ComboBox& list);
 
     // "Arial" for English, "宋体" otherwise.
     static const char* FontFor(std::int16_t language) { return language == 1 ? "Arial" : "宋体"; }

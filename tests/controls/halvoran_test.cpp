@@ -11,6 +11,9 @@
 #include "platform/forms/Forms.h"
 #include "platform/runtime/RunAfter.h"
 #include "sim/LightSource.h"
+#include "spectrometer/common/ControlIds.h"
+#include "spectrometer/common/ModuleFunction.h"
+#include "spectrometer/ui/FrmSpectrograph.h"
 #include "tests/support/Fixture.h"
 
 #include <QApplication>
@@ -546,4 +549,20 @@ TEST_F(Halvoran, TheLibraryAnswersTheMainProgramByDispatchId) {
     site.call(id::FreeDev);
     EXPECT_FALSE(site.get(id::ConnectStatus).toBool());
     EXPECT_TRUE(boxes_->shown.empty());
+}
+
+TEST_F(Halvoran, TheMainWindowHostsTheControlOnItsLightSourcePage) {
+    ASSERT_TRUE(platform::activex::registerControlLibrary(HALVORAN_LIBRARY));
+    namespace ids = moravel::dispid::halvoran;
+    moravel::ResetModule();
+    auto w = std::make_unique<moravel::FrmSpectrograph>();
+    ASSERT_TRUE(w->OCXHalvoran.exists());
+    w->OCXHalvoran.call(ids::FindDev, {false});
+    EXPECT_TRUE(w->OCXHalvoran.get(ids::ConnectStatus).toBool());
+    EXPECT_EQ(source->lines(), (std::vector<std::string>{"$?L", "$?O", "$?C", "$TC"}));
+    // The window's lock greys the control with the rest.
+    w->EnableTrueOrFalse(false);
+    EXPECT_FALSE(w->OCXHalvoran.get(ids::Enabled).toBool());
+    w->EnableTrueOrFalse(true);
+    EXPECT_TRUE(w->OCXHalvoran.get(ids::Enabled).toBool());
 }

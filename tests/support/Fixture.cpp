@@ -34,6 +34,11 @@ void PlatformTest::SetUp() {
 
 void PlatformTest::TearDown() {
     platform::CancelAllRunAfter();
+    // No form a test loaded lives on into the next test: each starts as a
+    // program does, with every dialog still to load.
+    for (platform::forms::FormSlot* f :
+         std::vector<platform::forms::FormSlot*>(platform::forms::Forms()))
+        if (f->loaded()) f->release();
     platform::forms::CollectUnloadedForms();
     platform::comm::detachAllSimulators();
     platform::setMsgBoxService(nullptr);

@@ -169,9 +169,7 @@ void DspLockIn::buildPanel() {
     CmdSetV.Move(6300, 3120, 1935, 375);
     Frame3.setVisible(false);
 
-    for (int port = 1; port <= 16; ++port)
-        CboCom.AddItem((port < 10 ? "0" : "") + NumberText(port));
-    CboCom.setText("01");
+    FillPortList(CboCom);
     for (int ms = 1; ms < 10; ++ms)
         CboTime.AddItem(NumberText(ms));
     for (int ms = 10; ms < 100; ms += 10)

@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace controls::dual {
@@ -75,6 +76,33 @@ void lamp(forms::Label& l, bool on) {
     l.setForeColor(on ? Yellow : White);
 }
 
+// A control at its place with its caption.
+template <class C> void put(C& c, const char* caption, int left, int top, int width, int height) {
+    c.Move(left, top, width, height);
+    c.setCaption(caption);
+}
+
+// A red reading on black, as the amplifier's own displays show it.
+void readout(forms::Label& l, const char* caption, int left, int top, int width, int height) {
+    put(l, caption, left, top, width, height);
+    l.setForeColor(Red);
+    l.setBackColor(forms::vbBlack);
+    l.setFontName("MS Serif");
+    l.setFontSize(24);
+    l.setFontBold(true);
+}
+
+// An option group in one column, top to bottom, `step` twips apart.
+void column(forms::ControlArrayElements<forms::OptionButton>& options,
+            std::initializer_list<const char*> captions, int left, int top, int step, int width,
+            int height) {
+    int i = options.LBound();
+    for (const char* c : captions) {
+        put(options[i], c, left, top + step * (i - options.LBound()), width, height);
+        ++i;
+    }
+}
+
 std::string name(const char* a, int n, const char* b) {
     return a + std::to_string(n) + b;
 }
@@ -99,14 +127,8 @@ DualLockIn::Channel::Channel(Frame& f, int n, bool sync)
       offsetModify(offsetFrame, name("CmdCH", n, "ModifyOffset")) {
     area.Move(120, 240, 3375, 1095);
     area.setBackColor(forms::vbBlack);
-    display.Move(60, 60, 2535, 615);
-    display.setForeColor(Red);
-    display.setBackColor(forms::vbBlack);
-    display.setFontName("MS Serif");
-    display.setFontSize(24);
-    display.setFontBold(true);
+    readout(display, n == 1 ? "-1.1234456789" : "-2.123445554", 60, 60, 2535, 615);
     display.setAlignment(2);
-    display.setCaption(n == 1 ? "-1.1234456789" : "-2.123445554");
     unit.Move(2640, 180, 615, 375);
     unit.setForeColor(LightGrey);
     unit.setBackColor(forms::vbBlack);
@@ -122,44 +144,25 @@ DualLockIn::Channel::Channel(Frame& f, int n, bool sync)
     }
     displayFrame.Move(120, 1380, 1095, 2415);
     displayFrame.setCaption("Display");
-    const char* shown[2][5] = {{"X", "R", "X Noise", "AUX IN1", "AUX IN2"},
-                               {"Y", "θ", "Y Noise", "AUX IN3", "AUX IN4"}};
-    for (int i = 0; i < 5; ++i) {
-        displays[i].Move(90, 240 + 330 * i, 915, 255);
-        displays[i].setCaption(shown[n - 1][i]);
-    }
-    cycleDisplay.Move(90, 1950, 915, 375);
-    cycleDisplay.setCaption("Display");
-    outputFrame.Move(1260, 1380, 1095, 855);
-    outputFrame.setCaption("Output");
-    outputs[0].setCaption("Display");
-    outputs[1].setCaption(n == 1 ? "X" : "Y");
-    ratioFrame.Move(2400, 1380, 1095, 1155);
-    ratioFrame.setCaption("Radio");
-    const char* ratios3[2][3] = {{"No", "AUX IN1", "AUX IN2"}, {"No", "AUX IN3", "AUX IN4"}};
-    for (int i = 0; i < 3; ++i) {
-        ratios[i].Move(90, 240 + 285 * i, 915, 255);
-        ratios[i].setCaption(ratios3[n - 1][i]);
-    }
-    for (int i = 0; i < 2; ++i)
-        outputs[i].Move(90, 240 + 285 * i, 915, 255);
-    expandFrame.Move(1260, 2280, 1095, 1515);
-    expandFrame.setCaption("Expand");
-    const char* x[] = {"×1", "×10", "×100"};
-    for (int i = 0; i < 3; ++i) {
-        expands[i].Move(90, 240 + 285 * i, 915, 255);
-        expands[i].setCaption(x[i]);
-    }
-    cycleExpand.Move(90, 1100, 915, 345);
-    cycleExpand.setCaption("Expand");
-    offsetFrame.Move(2400, 2580, 1095, 1215);
-    offsetFrame.setCaption("OFFSET");
-    offsetOnOff.Move(90, 240, 915, 285);
-    offsetOnOff.setCaption("On/off");
-    offsetAuto.Move(90, 555, 915, 285);
-    offsetAuto.setCaption("Auto");
-    offsetModify.Move(90, 870, 915, 285);
-    offsetModify.setCaption("Modify");
+    if (n == 1)
+        column(displays, {"X", "R", "X Noise", "AUX IN1", "AUX IN2"}, 90, 240, 330, 915, 255);
+    else
+        column(displays, {"Y", "θ", "Y Noise", "AUX IN3", "AUX IN4"}, 90, 240, 330, 915, 255);
+    put(cycleDisplay, "Display", 90, 1950, 915, 375);
+    put(outputFrame, "Output", 1260, 1380, 1095, 855);
+    column(outputs, {"Display", n == 1 ? "X" : "Y"}, 90, 240, 285, 915, 255);
+    put(ratioFrame, "Radio", 2400, 1380, 1095, 1155);
+    if (n == 1)
+        column(ratios, {"No", "AUX IN1", "AUX IN2"}, 90, 240, 285, 915, 255);
+    else
+        column(ratios, {"No", "AUX IN3", "AUX IN4"}, 90, 240, 285, 915, 255);
+    put(expandFrame, "Expand", 1260, 2280, 1095, 1515);
+    column(expands, {"×1", "×10", "×100"}, 90, 240, 285, 915, 255);
+    put(cycleExpand, "Expand", 90, 1100, 915, 345);
+    put(offsetFrame, "OFFSET", 2400, 2580, 1095, 1215);
+    put(offsetOnOff, "On/off", 90, 240, 915, 285);
+    put(offsetAuto, "Auto", 90, 555, 915, 285);
+    put(offsetModify, "Modify", 90, 870, 915, 285);
 }
 
 // ---- layout -----------------------------------------------------------------
@@ -224,13 +227,7 @@ void DualLockIn::buildPanel() {
 
     refArea.Move(120, 240, 2475, 1095);
     refArea.setBackColor(forms::vbBlack);
-    lblReference.Move(60, 60, 1815, 495);
-    lblReference.setForeColor(Red);
-    lblReference.setBackColor(forms::vbBlack);
-    lblReference.setFontName("MS Serif");
-    lblReference.setFontSize(24);
-    lblReference.setFontBold(true);
-    lblReference.setCaption("1234567");
+    readout(lblReference, "1234567", 60, 60, 1815, 495);
     lbl_RefUnit.Move(1920, 180, 495, 255);
     lbl_RefUnit.setForeColor(Yellow);
     lbl_RefUnit.setBackColor(forms::vbBlack);
@@ -244,25 +241,13 @@ void DualLockIn::buildPanel() {
     HighlightRefFace(4);
     for (int i = 4; i < 8; ++i)
         CmdRefFaceChange[i].Move(120 + 615 * (i - 4), 1380, 600, 345);
-    CmdAdd90.Move(120, 1800, 1215, 345);
-    CmdAdd90.setCaption(" +90°");
-    CmdSub90.Move(1380, 1800, 1215, 345);
-    CmdSub90.setCaption(" -90°");
-    fraSource.Move(120, 2220, 1215, 795);
-    fraSource.setCaption("Source");
-    opnSource[0].setCaption("UNLOCK");
-    opnSource[1].setCaption("INTERNAL");
-    fraTrig.Move(1380, 2220, 1215, 795);
-    fraTrig.setCaption("Trig");
-    const char* trig[] = {"SINE", "POS", "NEG"};
-    for (int i = 0; i < 3; ++i) {
-        opnTrig[i].Move(90, 210 + 180 * i, 1035, 195);
-        opnTrig[i].setCaption(trig[i]);
-    }
-    for (int i = 0; i < 2; ++i)
-        opnSource[i].Move(90, 240 + 255 * i, 1035, 225);
-    fraNumInput.Move(120, 3060, 2475, 795);
-    fraNumInput.setCaption("Num Input");
+    put(CmdAdd90, " +90°", 120, 1800, 1215, 345);
+    put(CmdSub90, " -90°", 1380, 1800, 1215, 345);
+    put(fraSource, "Source", 120, 2220, 1215, 795);
+    column(opnSource, {"UNLOCK", "INTERNAL"}, 90, 240, 255, 1035, 225);
+    put(fraTrig, "Trig", 1380, 2220, 1215, 795);
+    column(opnTrig, {"SINE", "POS", "NEG"}, 90, 210, 180, 1035, 195);
+    put(fraNumInput, "Num Input", 120, 3060, 2475, 795);
     TxtNumInput.Move(90, 270, 1515, 435);
     TxtNumInput.setForeColor(Red);
     TxtNumInput.setBackColor(forms::vbBlack);
@@ -270,66 +255,33 @@ void DualLockIn::buildPanel() {
     TxtNumInput.setFontSize(18);
     TxtNumInput.setAlignment(2);
     TxtNumInput.setText("100.000");
-    CmdNumInputOK.Move(1680, 270, 705, 435);
-    CmdNumInputOK.setCaption("OK");
+    put(CmdNumInputOK, "OK", 1680, 270, 705, 435);
 
     cboTimeConstant.Move(120, 300, 1455, 315);
     for (const char* t : timeConstants)
         cboTimeConstant.AddItem(t);
-    fraSlope.Move(120, 660, 735, 1335);
-    fraSlope.setCaption("Slope/Oct");
-    const char* slopes[] = {"6dB", "12dB", "18dB", "24dB"};
-    for (int i = 0; i < 4; ++i) {
-        opnSlope[i].Move(60, 240 + 255 * i, 645, 225);
-        opnSlope[i].setCaption(slopes[i]);
-    }
+    put(fraSlope, "Slope/Oct", 120, 660, 735, 1335);
+    column(opnSlope, {"6dB", "12dB", "18dB", "24dB"}, 60, 240, 255, 645, 225);
     // Chosen as the control is created, before any handler listens.
     opnSlope[0].setValue(true);
-    fraSynxFilter.Move(900, 660, 675, 1335);
-    fraSynxFilter.setCaption("Synx Filter");
-    opnSynxFilter[0].setCaption("Off");
-    opnSynxFilter[1].setCaption("On");
-    for (int i = 0; i < 2; ++i)
-        opnSynxFilter[i].Move(60, 240 + 255 * i, 585, 225);
+    put(fraSynxFilter, "Synx Filter", 900, 660, 675, 1335);
+    column(opnSynxFilter, {"Off", "On"}, 60, 240, 255, 585, 225);
 
     fraSignalIn.Move(60, 240, 1575, 1035);
-    const char* inputs[] = {"A", "A-B", "I    (10E6)", "I    (10E8)"};
-    for (int i = 0; i < 4; ++i) {
-        opnSignalIn[i].Move(60, 30 + 240 * i, 1455, 225);
-        opnSignalIn[i].setCaption(inputs[i]);
-    }
-    fraCouple.Move(60, 1290, 735, 735);
-    fraCouple.setCaption("Couple");
-    opnCouple[0].setCaption("AC");
-    opnCouple[1].setCaption("DC");
-    fraGround.Move(900, 1290, 735, 735);
-    fraGround.setCaption("Ground");
-    opnGround[0].setCaption("F");
-    opnGround[1].setCaption("G");
-    for (int i = 0; i < 2; ++i) {
-        opnCouple[i].Move(60, 240 + 225 * i, 615, 225);
-        opnGround[i].Move(60, 240 + 225 * i, 615, 225);
-    }
+    column(opnSignalIn, {"A", "A-B", "I    (10E6)", "I    (10E8)"}, 60, 30, 240, 1455, 225);
+    put(fraCouple, "Couple", 60, 1290, 735, 735);
+    column(opnCouple, {"AC", "DC"}, 60, 240, 225, 615, 225);
+    put(fraGround, "Ground", 900, 1290, 735, 735);
+    column(opnGround, {"F", "G"}, 60, 240, 225, 615, 225);
 
     cboSensitiv.Move(120, 360, 1215, 315);
-    for (const char* s : sensitivities)
-        cboSensitiv.AddItem(s);
-    const char* reserves[] = {"High", "Normal", "Low"};
-    for (int i = 0; i < 3; ++i) {
-        opnReserve[i].Move(120, 240 + 285 * i, 1215, 255);
-        opnReserve[i].setCaption(reserves[i]);
-    }
-    const char* filters[] = {"No Filters", "Line", "2 X Line", "Both"};
-    for (int i = 0; i < 4; ++i) {
-        opnFilter[i].Move(60, 300 + 420 * i, 1095, 255);
-        opnFilter[i].setCaption(filters[i]);
-    }
-    CmdAutoPhase.Move(120, 300, 885, 435);
-    CmdAutoPhase.setCaption("Phase");
-    CmdAutoGain.Move(120, 900, 885, 435);
-    CmdAutoGain.setCaption("Gain");
-    CmdAutoReserve.Move(120, 1500, 885, 435);
-    CmdAutoReserve.setCaption("Reserve");
+    for (const char* t : sensitivities)
+        cboSensitiv.AddItem(t);
+    column(opnReserve, {"High", "Normal", "Low"}, 120, 240, 285, 1215, 255);
+    column(opnFilter, {"No Filters", "Line", "2 X Line", "Both"}, 60, 300, 420, 1095, 255);
+    put(CmdAutoPhase, "Phase", 120, 300, 885, 435);
+    put(CmdAutoGain, "Gain", 120, 900, 885, 435);
+    put(CmdAutoReserve, "Reserve", 120, 1500, 885, 435);
     CmdTest.setCaption("测试");
     CmdTest.Move(480, 6600);
     Command1.setCaption("Command1");

@@ -61,9 +61,7 @@ PellamyLockIn::PellamyLockIn(void* parentWidget) : ControlFrame(parentWidget, Re
     CboCom.Move(1200, 1350, 735);
     CmdRefresh.Move(2160, 1320, 1095, 375);
     CmdRefresh.setCaption("刷新");
-    for (int port = 1; port <= 16; ++port)
-        CboCom.AddItem((port < 10 ? "0" : "") + NumberText(port));
-    CboCom.setText("01");
+    FillPortList(CboCom);
     CmdRefresh.Click = [this] {
         if (usable()) showReading();
     };
