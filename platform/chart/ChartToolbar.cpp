@@ -3,6 +3,7 @@
 #include "platform/chart/ChartImpl.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QResizeEvent>
@@ -16,12 +17,29 @@ namespace {
 
 // Lies along its longer side.
 class Bar final : public QToolBar {
+public:
+    // What the program places on the toolbar, after the kit's own buttons.
+    QWidget* holder = new QWidget(this);
+    void placeHolder() {
+        int from = 0;
+        const auto list = actions();
+        if (!list.isEmpty())
+            if (QWidget* w = widgetForAction(list.back())) from = w->geometry().right() + 6;
+        holder->setGeometry(from, 0, std::max(0, width() - from), height());
+        holder->raise();
+    }
+
 protected:
     void resizeEvent(QResizeEvent* e) override {
         const Qt::Orientation o =
             e->size().height() > e->size().width() ? Qt::Vertical : Qt::Horizontal;
         if (o != orientation()) setOrientation(o);
         QToolBar::resizeEvent(e);
+        placeHolder();
+    }
+    void actionEvent(QActionEvent* e) override {
+        QToolBar::actionEvent(e);
+        placeHolder();
     }
 };
 
@@ -116,10 +134,19 @@ ChartToolbar::ChartToolbar(forms::Container& parent, std::string name, int index
     impl_->bar = new Bar;
     impl_->bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     impl_->bar->setMovable(false);
+    form_ = Control::form();
     attach(impl_->bar);
 }
 
 ChartToolbar::~ChartToolbar() = default;
+
+QWidget* ChartToolbar::containerWidget() const {
+    return impl_->bar->holder;
+}
+
+std::string ChartToolbar::containerName() const {
+    return Name();
+}
 
 TChart* ChartToolbar::Chart() const {
     return impl_->chart;

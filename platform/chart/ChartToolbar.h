@@ -22,10 +22,15 @@ inline constexpr int tbMove = 7;
 inline constexpr int tbZoom = 8;
 inline constexpr int tbCopy = 9;
 
-class ChartToolbar final : public forms::Control {
+// Controls may stand on the toolbar after its buttons (it is a container);
+// they are greyed with it.
+class ChartToolbar final : public forms::Control, public forms::Container {
 public:
     ChartToolbar(forms::Container& parent, std::string name, int index = -1);
     ~ChartToolbar() override;
+    QWidget* containerWidget() const override;
+    std::string containerName() const override;
+    forms::Form* form() const { return Control::form(); }
 
     TChart* Chart() const;
     // Binds the toolbar to a chart (nullptr unbinds it); the chart takes the

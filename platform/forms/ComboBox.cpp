@@ -183,6 +183,19 @@ void ComboBox::userSelect(int i) {
     Q_EMIT d.combo->activated(i);
 }
 
+int ComboBox::SelStart() const {
+    auto* e = impl_->combo->lineEdit();
+    if (!e) return 0;
+    return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+}
+
+void ComboBox::setSelStart(int i) {
+    if (auto* e = impl_->combo->lineEdit()) {
+        e->deselect();
+        e->setCursorPosition(std::clamp(i, 0, static_cast<int>(e->text().size())));
+    }
+}
+
 void ComboBox::type(const std::string& text) {
     if (impl_->editable()) typeInto(impl_->combo->lineEdit(), text, false);
 }

@@ -23,6 +23,9 @@ public:
     void setListIndex(int i); // raises Click
     std::string Text() const;
     void setText(const std::string& text); // raises Change (style 0)
+    // Where the selected part of the edit text starts, or the caret (style 0).
+    int SelStart() const;
+    void setSelStart(int i);
     bool Locked() const;
     void setLocked(bool on);
     // The length of the selected part of the edit text (style 0).

@@ -127,6 +127,28 @@ Form::Form(std::string name) : impl_(std::make_unique<Impl>()), name_(std::move(
         }
         return true;
     });
+    // Key preview: the application sees a key before its widget does.
+    if (QCoreApplication::instance())
+        new EventHook(QCoreApplication::instance(), &impl_->ctx, [this](QObject* o, QEvent* e) {
+            if (e->type() != QEvent::KeyPress || !KeyDown) return false;
+            auto* target = qobject_cast<QWidget*>(o);
+            if (!target || target->window() != impl_->win) return false;
+            // A key the focus widget leaves goes on to its parent: seen once.
+            QWidget* focus = QApplication::focusWidget();
+            if (focus ? target != focus : target != impl_->win) return false;
+            const auto* k = static_cast<QKeyEvent*>(e);
+            int code = k->key();
+            if (code >= Qt::Key_A && code <= Qt::Key_Z) code = 'A' + (code - Qt::Key_A);
+            const auto m = k->modifiers();
+            const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+                              (m & Qt::AltModifier ? 4 : 0);
+            RaiseEvent([this, code, shift] { KeyDown(code, shift); });
+            return false;
+        });
+}
+
+void Form::userKeyDown(int keyCode, int shift) {
+    if (KeyDown) RaiseEvent([this, keyCode, shift] { KeyDown(keyCode, shift); });
 }
 
 namespace {

@@ -82,6 +82,12 @@ public:
     std::function<void()> UnloadHandler;
     // The user closed the window with its close button: QueryUnload, Unload.
     std::function<void()> onCloseRequest;
+    // Key preview: every key pressed anywhere on the form, before the control
+    // that has the focus sees it (it still does). The key code is VB's
+    // (vbKeyA = 65 ...), the shift state 1 Shift, 2 Ctrl, 4 Alt.
+    std::function<void(int keyCode, int shift)> KeyDown;
+    // A user pressing a key on the form, for tests.
+    void userKeyDown(int keyCode, int shift);
     // With KeyPreview on, a key released anywhere on the form raises KeyUp
     // (key code: 27 Esc, 13 Enter, letters and digits as their upper-case
     // code, 112.. F1..) before the control that has the focus sees it.

@@ -109,8 +109,9 @@ void FrmSpectrograph::Form_Load() {
     OCXHalvoran.call(dispid::halvoran::FindDev, {false});
     if (FrmWaitingRef().loaded()) FrmWaitingRef()().Hide();
 
-    // 16.
-    FrmComSetRef()().ShowState();
+    // 16. Not once the window has gone (closed during the connect): touching
+    // the dialog would load it again after everything was unloaded.
+    if (MainWindow().loaded()) FrmComSetRef()().ShowState();
 }
 
 void FrmSpectrograph::Form_Unload() {

@@ -313,35 +313,4 @@ void FrmSpectrograph::Timer3_Timer() {
     Label44.setCaption(elapsedText(platform::clock().monotonic() - scanStartMono_));
 }
 
-void FrmSpectrograph::AutoScaleChart() {
-    double xMin = 65535, xMax = -65535, yMin = 65535, yMax = -65535;
-    bool anyPoint = false;
-    for (int i = 0; i < TChart1.SeriesCount(); ++i) {
-        const auto& s = TChart1.Series(i);
-        if (!s.Active() || s.Count() == 0) continue;
-        anyPoint = true;
-        xMin = std::min(xMin, s.XValues().Minimum());
-        xMax = std::max(xMax, s.XValues().Maximum());
-        yMin = std::min(yMin, s.YValues().Minimum());
-        yMax = std::max(yMax, s.YValues().Maximum());
-    }
-    // With nothing shown the start values would turn both axes inside out
-    // (78642 .. -78642): the axes stay as they are.
-    if (!anyPoint) return;
-    try {
-        if (xMin != xMax)
-            TChart1.Axis(AxisKind::Bottom)
-                .SetMinMax(xMin * 1.1 - xMax * 0.1, xMax * 1.1 - xMin * 0.1);
-    } catch (const std::exception&) {
-    }
-    try {
-        if (yMin != yMax)
-            TChart1.Axis(AxisKind::Left)
-                .SetMinMax(yMin * 1.1 - yMax * 0.1, yMax * 1.1 - yMin * 0.1);
-        else if (yMin == 0 && yMax == 0)
-            TChart1.Axis(AxisKind::Left).SetMinMax(-0.1, 0.1);
-    } catch (const std::exception&) {
-    }
-}
-
 } // namespace moravel

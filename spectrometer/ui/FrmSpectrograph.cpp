@@ -26,13 +26,15 @@ FrmSpectrograph::FrmSpectrograph()
       MainPage(static_cast<Form&>(*this)), InstrumentPage(SSTab2.page(0), SSTab2.page(1)),
       FilterWheelPage(SSTab2.page(1)), DualExitPage(SSTab2.page(2)),
       LightSourcePage(SSTab2.page(3)), ScanPage(SSTab1.page(1)), AcquisitionPage(SSTab4.page(1)),
-      LockInPages(SSTab4) {
+      LockInPages(SSTab4),
+      ChartCommandsPage(static_cast<Form&>(*this), TeeCommander1, SSTab4.page(0), Frame2) {
     existing = this;
     // The chart's design-time series.
     TChart1.AddSeries(platform::chart::scLine);
     platform::forms::applyDesign(*this, mainWindowTable());
     layoutAcquisition();
     layoutScan();
+    layoutChart();
     designTexts();
     wireEvents();
     LoadHandler = [this] { Form_Load(); };
@@ -65,6 +67,10 @@ void FrmSpectrograph::wireEvents() {
     wireExitMirror();
     wireParameters();
     wireScan();
+    wireChart();
+    MnuCCDRunFile.Click = [this] { MnuCCDRunFile_Click(); };
+    MnuComSet.Click = [this] { MnuComSet_Click(); };
+    KeyDown = [this](int key, int shift) { Form_KeyDown(key, shift); };
     wireLockInFocus();
     wireAcquisition();
 }

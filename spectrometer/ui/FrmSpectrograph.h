@@ -33,7 +33,8 @@ class FrmSpectrograph : public Form,
                         public LightSourcePage,
                         public ScanPage,
                         public AcquisitionPage,
-                        public LockInPages {
+                        public LockInPages,
+                        public ChartCommandsPage {
 public:
     FrmSpectrograph();
     ~FrmSpectrograph() override;
@@ -434,6 +435,40 @@ public:
     void layoutScan();
     void languageScan();
     void wireScan();
+
+    // ---- Chart commands ----
+    void CmdClearChart_Click();
+    void CmdSaveData_Click();
+    void CmdFileOpen_Click();
+    void MnuFileOpen_Click();
+    void MnuFileSave_Click();
+    void CmdXYRange_Click();
+    void CmdSeriesVis_Click();
+    void MnuPopDelLine_Click();
+    void MnuPopOverturn_Click();
+    void OptFreqMeasurement_Click();
+    void OptStabMeasurement_Click();
+    void OptSingleChannel_Click();
+    void OptRatioMethod_Click();
+    void TChart1_OnClickSeries(int series, int button);
+    void TChart1_OnDblClick();
+    void TChart1_OnCursorToolChange(double x, double y);
+    void TChart1_OnMouseDown(int button);
+    void TChart1_OnMouseUp(int button);
+    // The mode switch of either option; false when it was refused or cancelled
+    // (the other option is selected again).
+    bool switchMeasurementMode(bool toStability);
+    // A run fills the chart's series: a command that would remove, empty or
+    // replace them is refused with a box while it lasts.
+    bool refusedDuringRun();
+    // The measurement mode shown, to go back to when a switch is refused.
+    bool stabilityMode_ = false;
+    bool modeInCode_ = false;
+    void wireChart();
+    void layoutChart();
+    void MnuCCDRunFile_Click();
+    void MnuComSet_Click();
+    void Form_KeyDown(int KeyCode, int Shift);
 
 private:
     int linkWaits_ = 0;

@@ -1,6 +1,7 @@
 // The window's texts in Simplified Chinese and English, and the language menu.
 #include "spectrometer/common/Language.h"
 #include "FrmAdjust.h"
+#include "FrmChartDialogs.h"
 #include "FrmComSet.h"
 #include "FrmSpectrograph.h"
 #include "MainWindowTable.h"
@@ -21,6 +22,12 @@ void FrmSpectrograph::LanguageConversion() {
     platform::forms::applyLanguage(*this, mainWindowTable(), english, FontOfLanguage(english));
     // What the table cannot hold: the chart's axis title and the state of the
     // acquisition unit's connection.
+    // No combo text stays highlighted: the caret after the text.
+    for (ComboBox* c : {&CboGrating, &CboSpeed, &CboOpenGratingID, &CboUseFilterNumber[0],
+                        &CboSelectGs, &CboIntegral, &CboAGain, &CboBGain}) {
+        c->setSelLength(0);
+        c->setSelStart(static_cast<int>(c->Text().size()));
+    }
     TChart1.Axis(platform::chart::AxisKind::Bottom).setTitle(T("波长(nm)", "Wavelength(nm)"));
     LblSampState.setCaption(Module().BlnDAConnected ? T("联接成功", "Connected")
                                                     : T("联接失败", "Not Connected"));
@@ -36,11 +43,12 @@ void FrmSpectrograph::LanguageConversion() {
 // Every open dialog follows the language too; closed ones take it when they
 // next load.
 void FrmSpectrograph::LanguageOfOpenDialogs() {
-    if (Module().BlnComSetOpen && FrmComSetRef().loaded()) {
-        FrmComSetRef()().LanguageConversion();
-        FrmComSetRef()().ShowState();
-    }
+    if (Module().BlnComSetOpen && FrmComSetRef().loaded()) FrmComSetRef()().LanguageConversion();
     if (Module().BlnAdjustOpen && FrmAdjustRef().loaded()) FrmAdjustRef()().LanguageConversion();
+    if (Module().BlnSeriesVisOpen && FrmChartSeriesVisRef().loaded())
+        FrmChartSeriesVisRef()().LanguageConversion();
+    if (Module().BlnXYRangeOpen && FrmChartXYRangeRef().loaded())
+        FrmChartXYRangeRef()().LanguageConversion();
 }
 
 void FrmSpectrograph::MnuChinese_Click() {

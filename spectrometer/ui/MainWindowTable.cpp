@@ -23,10 +23,15 @@ const Row kMainWindow[] = {
     {Kind::Menu, "MnuSystem", -1, nullptr, {}, nullptr, {"系统参数", "System Parameters"}},
     {Kind::Menu, "MnuBackupPara", -1, "MnuSystem", {}, nullptr, {"备份系统参数", "Backup Parameters"}},
     {Kind::Menu, "MnuRecoveryPara", -1, "MnuSystem", {}, nullptr, {"恢复系统参数", "Restore Parameters"}},
-    {Kind::Menu, "MnuFrmadjustShow", -1, "MnuSystem", {}, nullptr, {"光栅校正", "Grating Calibration"}},
+    {Kind::Menu, "MnuCCDRunFile", -1, nullptr, {}, nullptr, {"CCD应用软件", "CCD Application Software"}},
+    {Kind::Menu, "MnuFrmadjustShow", -1, nullptr, {}, nullptr, {"光栅校正", "Grating Calibration"}},
     {Kind::Menu, "MnuLanguage", -1, nullptr, {}, nullptr, {"语言选择", "Language"}},
     {Kind::Menu, "MnuChinese", -1, "MnuLanguage", {}, nullptr, {"简体中文版", "Chinese(Simplified)"}},
     {Kind::Menu, "MnuEnglish", -1, "MnuLanguage", {}, nullptr, {"英文版", "English"}},
+    // The popup menu of a curve (not on the bar); the same texts in both languages.
+    {Kind::Menu, "MnuPop", -1, nullptr, {}, "MnuPop", {}, {}, {}, true},
+    {Kind::Menu, "MnuPopDelLine", -1, "MnuPop", {}, "删除曲线"},
+    {Kind::Menu, "MnuPopOverturn", -1, "MnuPop", {}, "翻转曲线"},
     // The top bar: grating, speed, the hold buttons, the demo mark.
     {Kind::Panel, "Toolbar1", -1, nullptr, {0, 0, 18000, 540}},
     {Kind::Label, "Text4", -1, "Toolbar1", {120, 150, 1000, 300}, nullptr, {"光栅选择：", "Grating:"}},
@@ -64,7 +69,7 @@ const Row kMainWindow[] = {
     {Kind::CommandButton, "CmdGotoZero", -1, "SSTab1(0)", {200, 3900, 2000, 420}, nullptr, {"重新定位", "Reset"}},
     {Kind::CommandButton, "CmdStop", -1, "SSTab1(0)", {2400, 3900, 2000, 420}, nullptr, {"停止", "Stop"}},
     {Kind::Label, "Label22", -1, "SSTab1(0)", {200, 470, 2400, 300}, nullptr, {"当   前   波   长：", "Current Wavelength:"}},
-    {Kind::Label, "Label2", 0, "SSTab1(0)"},
+    {Kind::Label, "Label2", 0, nullptr, {10500, 8400, 1000, 300}, "Y Value:", {}, {}, {}, true},
     {Kind::Label, "Label2", 1, "SSTab1(0)", {200, 4370, 3000, 250}, nullptr, {"光谱仪参数", "Parameters"}},
     {Kind::Label, "Label2", 2, "SSTab1(0)"},
     {Kind::Label, "Label2", 3, "SSTab1(0)"},
@@ -175,6 +180,7 @@ const Row kMainWindow[] = {
     {Kind::Label, "Label5", 0, "Frame2", {200, 950, 900, 300}, "NO.1"},
     {Kind::Label, "Label5", 1, "Frame2", {200, 1400, 900, 300}, "NO.2"},
     {Kind::Label, "Label5", 2, "Frame2", {200, 1850, 900, 300}, "NO.3"},
+    {Kind::Label, "Label5", 3, nullptr, {9750, 8400, 500, 300}, "nm", {}, {}, {}, true},
     {Kind::Label, "Label6", 0, "Frame2", {6000, 950, 450, 300}, "nm"},
     {Kind::Label, "Label6", 1, "Frame2", {6000, 1400, 450, 300}, "nm"},
     {Kind::Label, "Label6", 2, "Frame2", {6000, 1850, 450, 300}, "nm"},
@@ -249,6 +255,21 @@ const Row kMainWindow[] = {
     {Kind::Label, "Label28", -1, "SSTab4(1)", {200, 5400, 1300, 300}, nullptr, {"采集系统状态：", "Status:"}},
     {Kind::Label, "LblGainA", -1, "Frame3(3)", {150, 720, 1450, 300}, nullptr, {"增益选择：", "Gain:"}},
     {Kind::Label, "LblGainB", -1, "Frame3(4)", {150, 720, 1450, 300}, nullptr, {"增益选择：", "Gain:"}},
+    // The chart's five buttons, after its toolbar's own.
+    {Kind::CommandButton, "CmdFileOpen", -1, "TeeCommander1", {0, 0, 950, 400}, "Open", {}, {"打开历史数据", "Open"}},
+    {Kind::CommandButton, "CmdSaveData", -1, "TeeCommander1", {1000, 0, 950, 400}, "Save", {}, {"单独保存数据", "Save Data"}},
+    {Kind::CommandButton, "CmdXYRange", -1, "TeeCommander1", {2000, 0, 950, 400}, "Range", {}, {"放大缩小显示区域", "Range"}},
+    {Kind::CommandButton, "CmdSeriesVis", -1, "TeeCommander1", {3000, 0, 950, 400}, "Show", {}, {"曲线的显示和隐藏", "Show/Hide"}},
+    {Kind::CommandButton, "CmdClearChart", -1, "TeeCommander1", {4000, 0, 950, 400}, "Clear", {}, {"清除全部曲线", "Clear All"}},
+    // The measurement mode.
+    {Kind::OptionButton, "OptFreqMeasurement", -1, "SSTab4(0)", {200, 9950, 2200, 300}, nullptr, {"频域测量", "Scan Measure"}},
+    {Kind::OptionButton, "OptStabMeasurement", -1, "SSTab4(0)", {2600, 9950, 2200, 300}, nullptr, {"稳定度测量", "Stability Measure"}},
+    // The grating choice's heading, and the cursor's readout under the chart
+    // (with Label5 (3), Label2 (0) and Label36), shown while the cursor is.
+    {Kind::Label, "Label1", 0, "Frame2", {200, 450, 1000, 300}, nullptr, {"光栅选择", "Select Grating"}},
+    {Kind::Label, "Label1", 1, nullptr, {7550, 8400, 1000, 300}, "X Value:", {}, {}, {}, true},
+    {Kind::Label, "LblXValues", -1, nullptr, {8550, 8400, 1200, 300}, {}, {}, {}, {}, true},
+    {Kind::Label, "LblYValues", -1, nullptr, {11500, 8400, 1200, 300}, {}, {}, {}, {}, true},
 };
 // clang-format on
 } // namespace

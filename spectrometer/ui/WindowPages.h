@@ -42,10 +42,15 @@ public:
     Menu MnuSystem{form_, "MnuSystem"};
     Menu MnuBackupPara{MnuSystem, "MnuBackupPara"};
     Menu MnuRecoveryPara{MnuSystem, "MnuRecoveryPara"};
-    Menu MnuFrmadjustShow{MnuSystem, "MnuFrmadjustShow"};
+    Menu MnuCCDRunFile{form_, "MnuCCDRunFile"};
+    Menu MnuFrmadjustShow{form_, "MnuFrmadjustShow"};
     Menu MnuLanguage{form_, "MnuLanguage"};
     Menu MnuChinese{MnuLanguage, "MnuChinese"};
     Menu MnuEnglish{MnuLanguage, "MnuEnglish"};
+    // The popup menu of a curve: not shown on the bar.
+    Menu MnuPop{form_, "MnuPop"};
+    Menu MnuPopDelLine{MnuPop, "MnuPopDelLine"};
+    Menu MnuPopOverturn{MnuPop, "MnuPopOverturn"};
 };
 
 // Grating and speed, the hold buttons and the demo mark along the top.
@@ -105,8 +110,9 @@ public:
     CommandButton CmdGotoZero{SSTab1.page(0), "CmdGotoZero"};
     CommandButton CmdStop{SSTab1.page(0), "CmdStop"};
     Label Label22{SSTab1.page(0), "Label22"};
-    // (4) the heading, (1) the parameters heading.
-    ControlArray<Label> Label2{SSTab1.page(0), "Label2", 5};
+    // (0) the cursor's "Y Value:" under the chart, (4) the heading, (1) the
+    // parameters heading.
+    SplitControlArray<Label> Label2{"Label2", {{form_, 1}, {SSTab1.page(0), 4}}};
     Label LblDisplay{SSTab1.page(0), "LblDisplay"};
     TextBox TxtDisplay{SSTab1.page(0), "TxtDisplay"};
 };
@@ -223,9 +229,10 @@ public:
     CommandButton CmdSamplingStop{Frame2, "CmdSamplingStop"};
     Frame Frame7{SSTab4.page(0), "Frame7"}; // stability
     CommandButton CmdStability{Frame7, "CmdStability"};
-    // The rows' "NO.1".."NO.3" labels and their "nm" labels; Label6 (3) to
-    // (12) head the stability panel's columns.
-    ControlArray<Label> Label5{Frame2, "Label5", 3};
+    // The rows' "NO.1".."NO.3" labels (Label5 (3) is the cursor's "nm" under
+    // the chart) and their "nm" labels; Label6 (3) to (12) head the stability
+    // panel's columns.
+    SplitControlArray<Label> Label5{"Label5", {{Frame2, 3}, {*page_.form(), 1}}};
     SplitControlArray<Label> Label6{"Label6", {{Frame2, 3}, {Frame7, 10}}};
     Label LblSettle{Frame2, "LblSettle"}; // the settle time's label
     TextBox TxtDelay{Frame2, "TxtDelay"}; // settle time of a point, ms
@@ -319,6 +326,33 @@ public:
                                            moravel::dispid::pellamy::ClassID};
     platform::activex::ControlSite Tessaro{tabs_.page(4), "Tessaro",
                                            moravel::dispid::tessaro::ClassID};
+};
+
+// The chart's five buttons on its toolbar, the measurement mode, the grating
+// choice's heading and the cursor's readout under the chart (with Label2 (0),
+// Label5 (3) and Label36).
+struct ChartCommandsPage {
+    ChartCommandsPage(Form& form, Container& toolbar, Container& scanPage, Container& scanTable)
+        : form_(form), toolbar_(toolbar), scanPage_(scanPage), scanTable_(scanTable) {}
+
+private:
+    Form& form_;
+    Container& toolbar_;
+    Container& scanPage_;
+    Container& scanTable_;
+
+public:
+    CommandButton CmdFileOpen{toolbar_, "CmdFileOpen"};
+    CommandButton CmdSaveData{toolbar_, "CmdSaveData"};
+    CommandButton CmdXYRange{toolbar_, "CmdXYRange"};
+    CommandButton CmdSeriesVis{toolbar_, "CmdSeriesVis"};
+    CommandButton CmdClearChart{toolbar_, "CmdClearChart"};
+    OptionButton OptFreqMeasurement{scanPage_, "OptFreqMeasurement"};
+    OptionButton OptStabMeasurement{scanPage_, "OptStabMeasurement"};
+    // (0) heads the scan table's grating choice, (1) is the readout's "X Value:".
+    SplitControlArray<Label> Label1{"Label1", {{scanTable_, 1}, {form_, 1}}};
+    Label LblXValues{form_, "LblXValues"};
+    Label LblYValues{form_, "LblYValues"};
 };
 
 } // namespace moravel

@@ -1,0 +1,488 @@
+// The main window's chart: axis fitting, the commands and their state, the
+// files, the popup menu, the cursor's readout, and the chart dialogs.
+#include "platform/chart/ChartFiles.h"
+#include "platform/runtime/EventLoop.h"
+#include "spectrometer/common/ModuleFunction.h"
+#include "spectrometer/ui/FrmChartDialogs.h"
+#include "spectrometer/ui/FrmSpectrograph.h"
+#include "tests/support/FakeLightSource.h"
+#include "tests/support/Fixture.h"
+#include "tests/support/XlsRead.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using namespace moravel;
+using platform::chart::AxisKind;
+using Lines = std::vector<std::string>;
+
+class ChartCommands : public testing_support::PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        ResetModule();
+        w = &MainWindow()(); // demo mode: nothing on the ports
+        boxes_->clear();
+    }
+    void TearDown() override {
+        if (MainWindow().loaded()) MainWindow().unload();
+        PlatformTest::TearDown();
+    }
+    // A finished run: one series of points, as the runs leave the chart.
+    void run(const std::vector<std::pair<double, double>>& points) {
+        const int i = static_cast<int>(w->LngSeriesIndex);
+        while (w->TChart1.SeriesCount() < i + 1)
+            w->TChart1.AddSeries(platform::chart::scLine);
+        for (auto [x, y] : points)
+            w->TChart1.Series(i).AddXY(x, y);
+        w->LngSeriesIndex = std::min(100L, w->LngSeriesIndex + 1);
+        w->BlnChartCleared = false;
+        w->BlnDataSaved = false;
+    }
+    std::pair<double, double> range(AxisKind k) {
+        const auto& a = w->TChart1.Axis(k);
+        return {a.Minimum(), a.Maximum()};
+    }
+    FrmSpectrograph* w = nullptr;
+};
+
+TEST_F(ChartCommands, AutoScaleFitsTheShownSeriesWithATenthOnEachSide) {
+    using P = std::pair<double, double>;
+    const P keep{-100, 100};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<P>> series;
+        std::vector<bool> shown;
+        P bottom, left;
+    } cases[] = {
+        {"400..600 by 0..50", {{{400, 0}, {600, 50}}}, {true}, {380, 620}, {-5, 55}},
+        {"all zero", {{{400, 0}, {500, 0}}}, {true}, {390, 510}, {-0.1, 0.1}},
+        {"all seven keeps the left axis", {{{400, 7}, {500, 7}}}, {true}, {390, 510}, keep},
+        {"above the start value",
+         {{{0, 70000}, {10, 100000}}},
+         {true},
+         {-1, 11},
+         {62088.5, 103446.5}},
+        {"a hidden series is passed over",
+         {{{400, 0}, {600, 50}}, {{-1e6, -1e6}, {1e6, 1e6}}},
+         {true, false},
+         {380, 620},
+         {-5, 55}},
+        // Nothing shown: the axes stay (not 78642 .. -78642).
+        {"nothing shown", {{{400, 0}, {600, 50}}}, {false}, {0, 100}, keep},
+        {"no points", {{}}, {true}, {0, 100}, keep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->TChart1.RemoveAllSeries();
+        w->TChart1.Axis(AxisKind::Bottom).SetMinMax(0, 100);
+        w->TChart1.Axis(AxisKind::Left).SetMinMax(-100, 100);
+        for (std::size_t s = 0; s < c.series.size(); ++s) {
+            auto& series = w->TChart1.Series(w->TChart1.AddSeries(platform::chart::scLine));
+            for (auto [x, y] : c.series[s])
+                series.AddXY(x, y);
+            series.setActive(c.shown[s]);
+        }
+        w->AutoScaleChart();
+        EXPECT_DOUBLE_EQ(range(AxisKind::Bottom).first, c.bottom.first);
+        EXPECT_DOUBLE_EQ(range(AxisKind::Bottom).second, c.bottom.second);
+        EXPECT_DOUBLE_EQ(range(AxisKind::Left).first, c.left.first);
+        EXPECT_DOUBLE_EQ(range(AxisKind::Left).second, c.left.second);
+    }
+}
+
+// The state table of the chart's commands, one step after the other.
+TEST_F(ChartCommands, EachCommandLeavesTheChartsStateAsItShould) {
+    const auto pts = std::vector<std::pair<double, double>>{{400, 1}, {410, 2}};
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::deque<int> answers;
+        bool cleared, saved;
+        long index;
+        int series;
+        int points0; // points of series 0 (-1: no series)
+        Lines boxes;
+    };
+    const std::string ask = "已测数据将被清除,是否保存？";
+    fileDialogs_->answers.clear();
+    std::vector<Step> steps = {
+        {"a run", [&] { run(pts); }, {}, false, false, 1, 1, 2, {}},
+        {"save data",
+         [&] {
+             fileDialogs_->answer(path("d.txt"));
+             w->CmdSaveData_Click();
+         },
+         {},
+         false,
+         false,
+         1,
+         1,
+         2,
+         {}},
+        // Cancel keeps the data and the mode.
+        {"mode switch, cancel",
+         [&] { w->OptStabMeasurement.setValue(true); },
+         {platform::vbCancel},
+         false,
+         false,
+         1,
+         1,
+         2,
+         {ask}},
+        {"mode switch, no",
+         [&] { w->OptStabMeasurement.setValue(true); },
+         {platform::vbNo},
+         true,
+         false,
+         0,
+         1,
+         0,
+         {ask}},
+        {"mode switch while cleared",
+         [&] { w->OptFreqMeasurement.setValue(true); },
+         {},
+         true,
+         false,
+         0,
+         1,
+         0,
+         {}},
+        {"a run", [&] { run(pts); }, {}, false, false, 1, 1, 2, {}},
+        // Yes, and the save is cancelled: nothing is cleared.
+        {"mode switch, yes, save cancelled",
+         [&] {
+             fileDialogs_->cancel();
+             w->OptStabMeasurement.setValue(true);
+         },
+         {platform::vbYes},
+         false,
+         false,
+         1,
+         1,
+         2,
+         {ask}},
+        {"File Save, cancelled",
+         [&] {
+             fileDialogs_->cancel();
+             w->MnuFileSave_Click();
+         },
+         {},
+         false,
+         false,
+         1,
+         1,
+         2,
+         {}},
+        {"File Save",
+         [&] {
+             fileDialogs_->answer(path("c.tee"), 1);
+             w->MnuFileSave_Click();
+         },
+         {},
+         false,
+         true,
+         1,
+         1,
+         2,
+         {}},
+        {"mode switch after a save",
+         [&] { w->OptStabMeasurement.setValue(true); },
+         {},
+         true,
+         true,
+         0,
+         1,
+         0,
+         {}},
+        {"two runs",
+         [&] {
+             run(pts);
+             run(pts);
+         },
+         {},
+         false,
+         false,
+         2,
+         2,
+         2,
+         {}},
+        {"invert",
+         [&] {
+             w->IntPopSeries = 1;
+             w->MnuPopOverturn_Click();
+         },
+         {},
+         false,
+         false,
+         2,
+         2,
+         2,
+         {}},
+        {"delete one",
+         [&] {
+             w->IntPopSeries = 1;
+             w->MnuPopDelLine_Click();
+         },
+         {platform::vbYes},
+         false,
+         false,
+         1,
+         1,
+         2,
+         {"确认要删除这条曲线吗？"}},
+        {"delete the last",
+         [&] {
+             w->IntPopSeries = 0;
+             w->MnuPopDelLine_Click();
+         },
+         {platform::vbYes},
+         true,
+         false,
+         0,
+         0,
+         -1,
+         {"确认要删除这条曲线吗？"}},
+        {"mode switch with nothing left",
+         [&] { w->OptFreqMeasurement.setValue(true); },
+         {},
+         true,
+         false,
+         0,
+         0,
+         -1,
+         {}},
+        {"open the chart file",
+         [&] {
+             fileDialogs_->answer(path("c.tee"));
+             w->CmdFileOpen_Click();
+         },
+         {},
+         true,
+         false,
+         1,
+         1,
+         2,
+         {}},
+        // Deleting more than the runs added stays at the first series.
+        {"delete after opening",
+         [&] {
+             w->IntPopSeries = 0;
+             w->MnuPopDelLine_Click();
+             w->TChart1.AddSeries(platform::chart::scLine);
+             w->IntPopSeries = 0;
+             w->MnuPopDelLine_Click();
+         },
+         {platform::vbYes, platform::vbYes},
+         true,
+         false,
+         0,
+         0,
+         -1,
+         {"确认要删除这条曲线吗？", "确认要删除这条曲线吗？"}},
+        {"clear, refused",
+         [&] {
+             run(pts);
+             w->CmdClearChart_Click();
+         },
+         {platform::vbNo},
+         false,
+         false,
+         1,
+         1,
+         2,
+         {"清除所有曲线吗？"}},
+        {"clear",
+         [&] { w->CmdClearChart_Click(); },
+         {platform::vbYes},
+         true,
+         false,
+         0,
+         0,
+         -1,
+         {"清除所有曲线吗？"}},
+    };
+    for (auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        boxes_->clear();
+        boxes_->answers = s.answers;
+        s.act();
+        EXPECT_EQ(w->BlnChartCleared, s.cleared);
+        EXPECT_EQ(w->BlnDataSaved, s.saved);
+        EXPECT_EQ(w->LngSeriesIndex, s.index);
+        EXPECT_EQ(w->TChart1.SeriesCount(), s.series);
+        if (s.points0 >= 0 && w->TChart1.SeriesCount() > 0) {
+            EXPECT_EQ(w->TChart1.Series(0).Count(), s.points0);
+        }
+        EXPECT_EQ(boxes_->prompts(), s.boxes);
+    }
+}
+
+TEST_F(ChartCommands, ModeSwitchShowsItsPanelAndTitleAndIsRefusedDuringARun) {
+    w->OptStabMeasurement.setValue(true);
+    EXPECT_TRUE(w->Frame7.Visible() || !w->Visible());
+    EXPECT_EQ(w->TChart1.Axis(AxisKind::Bottom).Title(), "Sampling Counts");
+    w->OptFreqMeasurement.setValue(true);
+    EXPECT_EQ(w->TChart1.Axis(AxisKind::Bottom).Title(), "Wavelength(nm)");
+    run({{400, 1}});
+    w->BlnSampling = true;
+    w->OptStabMeasurement.setValue(true);
+    EXPECT_EQ(boxes_->prompts(), Lines{"请先停止扫描！"});
+    EXPECT_TRUE(w->OptFreqMeasurement.Value());
+    EXPECT_EQ(w->TChart1.Series(0).Count(), 1);
+    // The popup's commands and File Open wait for the run's end too.
+    w->IntPopSeries = 0;
+    w->MnuPopDelLine_Click();
+    w->MnuPopOverturn_Click();
+    fileDialogs_->answer(path("x.tee"));
+    w->CmdFileOpen_Click();
+    EXPECT_EQ(w->TChart1.SeriesCount(), 1);
+    EXPECT_EQ(w->TChart1.Series(0).YValues().Value(0), 1);
+    EXPECT_TRUE(fileDialogs_->shown.empty());
+    w->BlnSampling = false;
+}
+
+TEST_F(ChartCommands, SaveDataChoosesTheExportByTheNamesLastLetters) {
+    run({{400, 1.5}, {410, -2.25}});
+    w->TChart1.Series(0).setTitle("扫描");
+    struct Case {
+        const char* name;
+        bool spreadsheet;
+    } cases[] = {{"a.xls", true}, {"a.XLS", false}, {"b.txt", false}, {"noext", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fileDialogs_->answer(path(c.name));
+        w->CmdSaveData_Click();
+        const auto& r = fileDialogs_->shown.back();
+        EXPECT_EQ(r.filter, " Excel Files(*.xls)|*.xls|Text Files(*.txt)|*.txt");
+        EXPECT_EQ(r.filterIndex, 2);
+        const bool read = testing_support::readXls(path(c.name)).has_value();
+        EXPECT_EQ(read, c.spreadsheet);
+        if (!c.spreadsheet) {
+            EXPECT_EQ(readFile(c.name), "扫描 X\t扫描 Y\n400\t1.5\n410\t-2.25\n");
+        }
+    }
+    EXPECT_TRUE(boxes_->shown.empty());
+    // A file that cannot be written is said, and nothing changes.
+    fileDialogs_->answer(path("missing/a.txt"));
+    w->CmdSaveData_Click();
+    ASSERT_EQ(boxes_->shown.size(), 1u);
+    EXPECT_NE(boxes_->shown[0].prompt.find("数据文件无法保存"), std::string::npos);
+    EXPECT_FALSE(w->BlnDataSaved);
+}
+
+TEST_F(ChartCommands, ADamagedChartFileIsSaidAndTheChartStays) {
+    run({{400, 1}, {410, 2}});
+    writeFile("bad.tee", "MoravelChart\t9\n");
+    fileDialogs_->answer(path("bad.tee"));
+    w->CmdFileOpen_Click();
+    EXPECT_EQ(fileDialogs_->shown[0].filter, "Tee Files(*.tee)|*.tee");
+    EXPECT_TRUE(fileDialogs_->shown[0].hideReadOnly());
+    ASSERT_EQ(boxes_->shown.size(), 1u);
+    EXPECT_NE(boxes_->shown[0].prompt.find("图表文件无法打开"), std::string::npos);
+    EXPECT_EQ(w->TChart1.Series(0).Count(), 2);
+    EXPECT_EQ(w->LngSeriesIndex, 1);
+}
+
+TEST_F(ChartCommands, RightClickOpensThePopupForThatCurveAndTheCursorShowsItsReadout) {
+    run({{400, 1}});
+    run({{400, 1}});
+    w->IntPopSeries = 0;
+    w->TChart1_OnClickSeries(1, platform::chart::mbLeft);
+    EXPECT_EQ(w->IntPopSeries, 0);
+    w->TChart1_OnClickSeries(1, platform::chart::mbRight);
+    EXPECT_EQ(w->IntPopSeries, 1);
+
+    platform::forms::Control* readout[] = {&w->Label1[1], &w->LblXValues, &w->Label5[3],
+                                           &w->Label2[0], &w->LblYValues, &w->Label36};
+    w->Show();
+    w->TChart1_OnDblClick();
+    EXPECT_TRUE(w->TChart1.Tools(0).Active());
+    for (auto* c : readout)
+        EXPECT_TRUE(c->Visible()) << c->Name();
+    w->TChart1_OnCursorToolChange(546.07, 12.4);
+    EXPECT_EQ(w->LblXValues.Caption(), "00546.07");
+    EXPECT_EQ(w->LblYValues.Caption(), "00012");
+    w->TChart1_OnCursorToolChange(-3.5, -12.6);
+    EXPECT_EQ(w->LblXValues.Caption(), "-00003.50");
+    EXPECT_EQ(w->LblYValues.Caption(), "-00013");
+    w->TChart1_OnDblClick();
+    for (auto* c : readout)
+        EXPECT_FALSE(c->Visible()) << c->Name();
+
+    // The middle button detaches the toolbar while it is down.
+    w->TChart1_OnMouseDown(platform::chart::mbMiddle);
+    EXPECT_EQ(w->TeeCommander1.Chart(), nullptr);
+    w->TChart1_OnMouseUp(platform::chart::mbMiddle);
+    EXPECT_EQ(w->TeeCommander1.Chart(), &w->TChart1);
+    w->TChart1_OnMouseDown(platform::chart::mbLeft);
+    EXPECT_EQ(w->TeeCommander1.Chart(), &w->TChart1);
+}
+
+// Selecting a channel option enables its own buttons, also from code.
+TEST_F(ChartCommands, ChannelOptionsEnableTheirButtons) {
+    for (bool ratio : {true, false, true}) {
+        (ratio ? w->OptRatioMethod : w->OptSingleChannel).setValue(true);
+        EXPECT_EQ(w->OptRatioMethodAB.Enabled(), ratio);
+        EXPECT_EQ(w->OptRatioMethodBA.Enabled(), ratio);
+        EXPECT_EQ(w->OptSingleChannelA.Enabled(), !ratio);
+        EXPECT_EQ(w->OptSingleChannelB.Enabled(), !ratio);
+    }
+}
+
+TEST_F(ChartCommands, RangeDialogShowsTheAxesAndSetsThemOnlyFromFourNumbers) {
+    w->TChart1.Axis(AxisKind::Left).SetMinMax(-100, 100);
+    w->TChart1.Axis(AxisKind::Bottom).SetMinMax(200, 650);
+    w->CmdXYRange_Click();
+    auto& d = FrmChartXYRangeRef()();
+    EXPECT_TRUE(Module().BlnXYRangeOpen);
+    EXPECT_EQ(d.txtMinY.Text(), "-00100");
+    EXPECT_EQ(d.txtMaxY.Text(), "00100");
+    EXPECT_EQ(d.txtMinX.Text(), "00200.00");
+    EXPECT_EQ(d.txtMaxX.Text(), "00650.00");
+    // A box that is no number: said, the focus on it, nothing set.
+    d.txtMaxY.setText("abc");
+    d.CmdOK.click();
+    EXPECT_EQ(boxes_->prompts(), Lines{"请输入数字！"});
+    EXPECT_TRUE(FrmChartXYRangeRef().loaded());
+    EXPECT_EQ(range(AxisKind::Left), std::make_pair(-100.0, 100.0));
+    // A minimum above the maximum goes to the chart as typed.
+    d.txtMinX.setText("300");
+    d.txtMaxX.setText("250,5");
+    d.txtMinY.setText(" -5 ");
+    d.txtMaxY.setText("12.5");
+    d.CmdOK.click();
+    EXPECT_FALSE(FrmChartXYRangeRef().loaded());
+    EXPECT_FALSE(Module().BlnXYRangeOpen);
+    EXPECT_EQ(range(AxisKind::Left), std::make_pair(-5.0, 12.5));
+    const auto b = range(AxisKind::Bottom);
+    EXPECT_EQ(std::min(b.first, b.second), 250.5);
+    EXPECT_EQ(std::max(b.first, b.second), 300);
+    // Cancel leaves the axes.
+    w->TChart1.OnClickAxis(AxisKind::Left, platform::chart::mbLeft, 0, 0, 0);
+    ASSERT_TRUE(FrmChartXYRangeRef().loaded());
+    FrmChartXYRangeRef()().txtMinY.setText("1");
+    FrmChartXYRangeRef()().CmdCancel.click();
+    EXPECT_EQ(range(AxisKind::Left), std::make_pair(-5.0, 12.5));
+}
+
+TEST_F(ChartCommands, OpenDialogsFollowTheLanguageInTheirOrder) {
+    w->CmdXYRange_Click();
+    w->CmdSeriesVis_Click();
+    EXPECT_EQ(FrmChartSeriesVisRef()().TeeListBox1.Chart(), &w->TChart1);
+    EXPECT_EQ(FrmChartSeriesVisRef()().Caption(), "各曲线显示与隐藏/曲线颜色设置");
+    w->MnuEnglish_Click();
+    EXPECT_EQ(FrmChartXYRangeRef()().Caption(), "Range");
+    EXPECT_EQ(FrmChartXYRangeRef()().CmdCancel.Caption(), "Cancel");
+    EXPECT_EQ(FrmChartSeriesVisRef()().Caption(), "Show/Hide Curve");
+    FrmChartSeriesVisRef().unload();
+    EXPECT_FALSE(Module().BlnSeriesVisOpen);
+    w->MnuChinese_Click();
+    EXPECT_FALSE(FrmChartSeriesVisRef().loaded());
+    EXPECT_EQ(FrmChartXYRangeRef()().Caption(), "更改图表显示区域");
+}
+
+} // namespace
