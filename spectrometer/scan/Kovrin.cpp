@@ -428,27 +428,6 @@ void FrmSpectrograph::GetChannelMode() {
     }
 }
 
-// ---- The page's own events ----
-
-void FrmSpectrograph::wireAcquisition() {
-    OptSingleChannel.Click = [this] { OptSingleChannel_Click(); };
-    OptRatioMethod.Click = [this] { OptRatioMethod_Click(); };
-}
-
-void FrmSpectrograph::OptSingleChannel_Click() {
-    OptSingleChannelA.setEnabled(true);
-    OptSingleChannelB.setEnabled(true);
-    OptRatioMethodAB.setEnabled(false);
-    OptRatioMethodBA.setEnabled(false);
-}
-
-void FrmSpectrograph::OptRatioMethod_Click() {
-    OptSingleChannelA.setEnabled(false);
-    OptSingleChannelB.setEnabled(false);
-    OptRatioMethodAB.setEnabled(true);
-    OptRatioMethodBA.setEnabled(true);
-}
-
 // ---- Layout ----
 
 void FrmSpectrograph::layoutAcquisition() {

@@ -72,7 +72,6 @@ void FrmSpectrograph::wireEvents() {
     MnuComSet.Click = [this] { MnuComSet_Click(); };
     KeyDown = [this](int key, int shift) { Form_KeyDown(key, shift); };
     wireLockInFocus();
-    wireAcquisition();
 }
 
 } // namespace moravel

@@ -331,11 +331,6 @@ public:
     // The page's lists and choices as it starts, before any reading (its
     // positions and texts are the window's table).
     void layoutAcquisition();
-    void wireAcquisition();
-    // The channel-mode choice: each mode enables its own channel or order
-    // buttons and disables the other mode's.
-    void OptSingleChannel_Click();
-    void OptRatioMethod_Click();
 
     // The steps of ConnectDataAcquisition.
     void waitTimer1(long milliseconds);
