@@ -118,9 +118,8 @@ LPARAM pointParam(CPoint p) {
 
 // The message a mouse event is, or 0.
 UINT mouseMessage(const QEvent* e) {
-    // Only a mouse event is a QMouseEvent: look at its button once its type
-    // says so.
-    const auto button = [e] { return static_cast<const QMouseEvent*>(e)->button(); };
+    // Only a mouse event may be taken as one.
+    auto button = [e] { return static_cast<const QMouseEvent*>(e)->button(); };
     switch (e->type()) {
     case QEvent::MouseButtonPress:
         return button() == Qt::RightButton  ? WM_RBUTTONDOWN

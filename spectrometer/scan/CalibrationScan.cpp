@@ -172,11 +172,14 @@ void FrmAdjust::Sampling(int grating) {
     };
 
     // However the scan ends, the buttons it held come back and its box goes.
+    // The last point is fitted too: the end tests leave before the point's
+    // own fitting.
     struct Restore {
         FrmAdjust& dialog;
         ~Restore() {
             dialog.enableScanButtons(true);
             dialog.hideWaiting();
+            dialog.AutoScaleAdjustChart();
         }
     } restore{*this};
     // A move whose position cannot be read back leaves the turret where

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
 
 namespace ccd_test {
 namespace {
@@ -159,7 +158,11 @@ TEST_F(CcdDialogTest, AcquisitionShowsEachFrameReversedAndCountsInTheCaption) {
     EXPECT_EQ(live(3647 - 100), frame[100]);
     EXPECT_EQ(live(3647 - 4), frame[4]);
     EXPECT_EQ(live(3647), frame[4]); // frame pixel 0 carried the marker
-    EXPECT_TRUE(std::regex_match(dlg.GetWindowText(), std::regex(" Acquisition number: [0-9]+")));
+    const std::string caption = dlg.GetWindowText();
+    const std::string prefix = " Acquisition number: ";
+    ASSERT_EQ(caption.rfind(prefix, 0), 0u) << caption;
+    EXPECT_GT(caption.size(), prefix.size());
+    EXPECT_EQ(caption.find_first_not_of("0123456789", prefix.size()), std::string::npos) << caption;
     // Freeze: the worker ends, and the box comes up.
     mfc::test::click(dlg.GetDlgItem(ccd::IDC_ACQUIRE));
     ASSERT_TRUE(waitFor([&] { return !dlg.WorkerRunning(); }));

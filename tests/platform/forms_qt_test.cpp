@@ -287,3 +287,23 @@ TEST(FormsQt, NeedsQtLinkedIntoTheTestProgram) {
 }
 
 #endif
+
+// Key preview: the form's KeyDown sees a key typed into a box, once, and the
+// box still gets it.
+TEST_F(FormsQt, KeyDownSeesEveryKeyFirstAndTheBoxStillGetsIt) {
+    Form f("FrmKeys");
+    TextBox t(f, "Text1");
+    f.Move(0, 0, 4000, 2000);
+    t.Move(100, 100, 2000, 400);
+    std::vector<std::pair<int, int>> seen;
+    f.KeyDown = [&](int key, int shift) { seen.emplace_back(key, shift); };
+    f.Show();
+    QApplication::setActiveWindow(t.widget()->window());
+    t.SetFocus();
+    ASSERT_EQ(QApplication::focusWidget(), t.widget());
+    sendKeyPress(QApplication::focusWidget(), Qt::Key_A, "a");
+    QKeyEvent chord(QEvent::KeyPress, Qt::Key_P, Qt::ShiftModifier | Qt::ControlModifier, "");
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &chord);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{'A', 0}, {'P', 3}}));
+    EXPECT_EQ(t.Text(), "a");
+}

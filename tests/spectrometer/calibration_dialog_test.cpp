@@ -245,6 +245,15 @@ TEST_F(CalibrationDialogTest, GratingOneEndsBeforePassingTheEndOthersMeasureTheL
     }
 }
 
+TEST_F(CalibrationDialogTest, TheDialogsOwnDefaultsScanGratingOneOverTheWholeRange) {
+    writeFile("data/Reliability.ini", "[Kvalue]\n10=2.43\n9=2.51\n8=2.62\n");
+    auto& d = open();
+    d.CmdStartScan_Click();
+    EXPECT_EQ(plottedX(d), (std::vector<double>{-10, 0, 10}));
+    EXPECT_GE(d.TChart1.Axis(AxisKind::Bottom).Maximum(), 10);
+    EXPECT_LE(d.TChart1.Axis(AxisKind::Bottom).Minimum(), -10);
+}
+
 TEST_F(CalibrationDialogTest, RepeatedReadingsOfGratingOneAreCleanedBeforeTheMean) {
     writeFile("data/Reliability.ini", "[Kvalue]\n4=3\n5=3\n");
     Module().IntCollecterSet = 1;
