@@ -52,6 +52,7 @@ struct ControlSurface::Impl {
 };
 
 ControlSurface::ControlSurface(void* parentWidget) : impl_(std::make_unique<Impl>()) {
+    list_ = &controls_;
     auto* parent = static_cast<QWidget*>(parentWidget);
     impl_->widget = new QWidget(parent);
     impl_->widget->setProperty("moravelControlSurface", true);

@@ -48,6 +48,8 @@ public:
     std::function<void(int keyCode, int shift)> KeyDown;
 
 private:
+    // The panel's controls, in the order the control creates them.
+    forms::ControlList controls_;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

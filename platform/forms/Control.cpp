@@ -18,14 +18,28 @@ Control::Control(Container* parent, std::string name, int index)
       tracker_(std::make_unique<QObject>()) {
     if (parent_) owner_ = parent_->form();
     if (owner_) owner_->controls_.push_back(this);
+    if (!owner_ && parent_) listed_ = parent_->controlList();
+    if (listed_) listed_->controls_.push_back(this);
 }
 
 Control::~Control() {
     if (owner_) std::erase(owner_->controls_, this);
+    if (listed_) std::erase(listed_->controls_, this);
     // Hooks and connections go first: deleting the widget may still emit
     // (focus out, editing finished) and nothing of the kind is left to serve it.
     tracker_.reset();
     delete widget_;
+}
+
+ControlList::~ControlList() {
+    for (Control* c : controls_)
+        c->listed_ = nullptr;
+}
+
+Control* ControlList::control(const std::string& name, int index) const {
+    for (Control* c : controls_)
+        if (c->Index() == index && c->Name() == name) return c;
+    return nullptr;
 }
 
 void Control::attach(QWidget* w) {

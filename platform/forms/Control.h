@@ -28,6 +28,7 @@ inline constexpr int vbCustom = 99;
 
 class Container;
 class Form;
+class ControlList;
 
 class Control {
 public:
@@ -89,7 +90,9 @@ protected:
 
 private:
     friend class Form;
+    friend class ControlList;
     Form* owner_ = nullptr;
+    ControlList* listed_ = nullptr; // the list of a container on no form
     std::string name_;
     int index_;
     QWidget* widget_ = nullptr;
@@ -97,6 +100,24 @@ private:
     long foreColor_ = 0x80000012; // button text
     long backColor_ = vbButtonFace;
     int mousePointer_ = 0;
+};
+
+// The controls of a hosted control's panel, which lies on no form, in the
+// order they were created, found by name and index as a form finds its own.
+class ControlList {
+public:
+    ControlList() = default;
+    // Controls that outlive the list no longer report to it.
+    ~ControlList();
+    ControlList(const ControlList&) = delete;
+    ControlList& operator=(const ControlList&) = delete;
+    const std::vector<Control*>& controls() const { return controls_; }
+    // Null when there is none of that name and index (-1: not in an array).
+    Control* control(const std::string& name, int index = -1) const;
+
+private:
+    friend class Control;
+    std::vector<Control*> controls_;
 };
 
 // What holds controls: a form, a frame, a tab page, a picture box.
@@ -110,11 +131,15 @@ public:
     // element of a control array, "SSTab2(0)" for a tab page; empty for the
     // form itself.
     virtual std::string containerName() const { return {}; }
+    // Where the controls of a container on no form are listed (null when
+    // it lies on a form, which lists them itself, or nobody lists them).
+    ControlList* controlList() const { return list_; }
     // Option buttons of one container form a group.
     std::vector<class OptionButton*> options;
 
 protected:
     Form* form_ = nullptr;
+    ControlList* list_ = nullptr;
 };
 
 } // namespace platform::forms

@@ -57,6 +57,20 @@ const char* kindName(Kind k) {
     return "?";
 }
 
+// What a table describes: a form, or the panel of a hosted control, whose
+// controls lie on no form and are listed by the panel's surface.
+struct Target {
+    Form* form = nullptr;
+    const ControlList* list = nullptr;
+    Control* control(const std::string& name, int index = -1) const {
+        return form ? form->control(name, index) : list ? list->control(name, index) : nullptr;
+    }
+    const std::vector<Control*>& controls() const {
+        static const std::vector<Control*> none;
+        return form ? form->controls() : list ? list->controls() : none;
+    }
+};
+
 std::string rowName(const Row& r) {
     std::string s = r.name;
     if (r.index >= 0) s += "(" + std::to_string(r.index) + ")";
@@ -64,22 +78,22 @@ std::string rowName(const Row& r) {
 }
 
 // The text a row's control shows: caption, box text, tab caption or title.
-void setText(Form& form, const Row& r, const std::string& text) {
+void setText(const Target& to, const Row& r, const std::string& text) {
     switch (r.kind) {
     case Kind::Form:
-        form.setCaption(text);
+        if (to.form) to.form->setCaption(text);
         return;
     case Kind::Menu:
-        if (Menu* m = form.menu(r.name, r.index)) m->setCaption(text);
+        if (Menu* m = to.form ? to.form->menu(r.name, r.index) : nullptr) m->setCaption(text);
         return;
     case Kind::Tab:
-        if (auto* t = dynamic_cast<TabControl*>(form.control(r.name)))
+        if (auto* t = dynamic_cast<TabControl*>(to.control(r.name)))
             t->setTabCaption(r.index, text);
         return;
     default:
         break;
     }
-    Control* c = form.control(r.name, r.index);
+    Control* c = to.control(r.name, r.index);
     if (auto* x = dynamic_cast<Label*>(c))
         x->setCaption(text);
     else if (auto* x = dynamic_cast<CommandButton*>(c))
@@ -96,17 +110,17 @@ void setText(Form& form, const Row& r, const std::string& text) {
         x->setText(text);
 }
 
-void setTip(Form& form, const Row& r, const std::string& text) {
+void setTip(const Target& to, const Row& r, const std::string& text) {
     if (createsControl(r.kind))
-        if (Control* c = form.control(r.name, r.index)) c->setToolTipText(text);
+        if (Control* c = to.control(r.name, r.index)) c->setToolTipText(text);
 }
 
-} // namespace
-
-void applyDesign(Form& form, Table rows) {
+void design(const Target& to, Table rows) {
     for (const Row& r : rows) {
         const Twips& a = r.at;
         if (r.kind == Kind::Form) {
+            if (!to.form) continue;
+            Form& form = *to.form;
             if (a.left >= 0 || a.top >= 0) {
                 form.Move(a.left, a.top, a.width, a.height);
             } else {
@@ -118,33 +132,31 @@ void applyDesign(Form& form, Table rows) {
             continue;
         }
         if (!createsControl(r.kind)) {
-            if (r.caption) setText(form, r, r.caption);
+            if (r.caption) setText(to, r, r.caption);
             continue;
         }
-        Control* c = form.control(r.name, r.index);
+        Control* c = to.control(r.name, r.index);
         if (!c) continue;
         if (a.left >= 0 || a.top >= 0 || a.width >= 0 || a.height >= 0)
             c->Move(a.left >= 0 ? a.left : c->Left(), a.top >= 0 ? a.top : c->Top(), a.width,
                     a.height);
         if (r.font.size > 0) c->setFontSize(r.font.size);
         if (r.font.bold) c->setFontBold(true);
-        if (r.caption) setText(form, r, r.caption);
+        if (r.caption) setText(to, r, r.caption);
         if (r.hidden) c->setVisible(false);
     }
 }
 
-void applyLanguage(Form& form, Table rows, bool english, const std::string& fontName) {
-    form.setFontName(fontName);
-    form.setFontNameOfControls(fontName);
+void texts(const Target& to, Table rows, bool english) {
     for (const Row& r : rows) {
-        if (const char* t = english ? r.text.en : r.text.zh) setText(form, r, t);
-        if (const char* t = english ? r.tip.en : r.tip.zh) setTip(form, r, t);
+        if (const char* t = english ? r.text.en : r.text.zh) setText(to, r, t);
+        if (const char* t = english ? r.tip.en : r.tip.zh) setTip(to, r, t);
     }
 }
 
-std::vector<std::string> tableMismatches(const Form& form, Table rows) {
+std::vector<std::string> mismatches(const Target& to, Table rows) {
     std::vector<std::string> out;
-    const std::vector<Control*>& made = form.controls();
+    const std::vector<Control*>& made = to.controls();
     std::size_t next = 0; // the next control the table expects, in creation order
     std::vector<const Control*> described;
     for (const Row& r : rows) {
@@ -153,19 +165,22 @@ std::vector<std::string> tableMismatches(const Form& form, Table rows) {
             (r.tip.zh == nullptr) != (r.tip.en == nullptr))
             out.push_back(n + ": a text in one language only");
         if (r.kind == Kind::Form) {
-            if (form.Name() != r.name) out.push_back(n + ": the form is " + form.Name());
+            if (!to.form)
+                out.push_back(n + ": a panel, not a form");
+            else if (to.form->Name() != r.name)
+                out.push_back(n + ": the form is " + to.form->Name());
             continue;
         }
         if (r.kind == Kind::Menu) {
-            if (!form.menu(r.name, r.index)) out.push_back(n + ": no such menu");
+            if (!to.form || !to.form->menu(r.name, r.index)) out.push_back(n + ": no such menu");
             continue;
         }
         if (r.kind == Kind::Tab) {
-            auto* t = dynamic_cast<TabControl*>(form.control(r.name));
+            auto* t = dynamic_cast<TabControl*>(to.control(r.name));
             if (!t || r.index < 0 || r.index >= t->Tabs()) out.push_back(n + ": no such tab");
             continue;
         }
-        const Control* c = form.control(r.name, r.index);
+        const Control* c = to.control(r.name, r.index);
         if (!c) {
             out.push_back(n + ": no such control");
             continue;
@@ -194,6 +209,38 @@ std::vector<std::string> tableMismatches(const Form& form, Table rows) {
         }
     }
     return out;
+}
+
+} // namespace
+
+void applyDesign(Form& form, Table rows) {
+    design(Target{&form}, rows);
+}
+
+void applyDesign(Container& surface, Table rows) {
+    design(Target{nullptr, surface.controlList()}, rows);
+}
+
+void applyLanguage(Form& form, Table rows, bool english, const std::string& fontName) {
+    form.setFontName(fontName);
+    form.setFontNameOfControls(fontName);
+    texts(Target{&form}, rows, english);
+}
+
+void applyLanguage(Container& surface, Table rows, bool english, const std::string& fontName) {
+    if (const ControlList* list = surface.controlList())
+        for (Control* c : list->controls())
+            c->setFontName(fontName);
+    texts(Target{nullptr, surface.controlList()}, rows, english);
+}
+
+std::vector<std::string> tableMismatches(const Form& form, Table rows) {
+    return mismatches(Target{const_cast<Form*>(&form)}, rows);
+}
+
+std::vector<std::string> tableMismatches(const Container& surface, Table rows) {
+    if (!surface.controlList()) return {"the panel lists no controls"};
+    return mismatches(Target{nullptr, surface.controlList()}, rows);
 }
 
 } // namespace platform::forms

@@ -14,6 +14,7 @@ namespace platform::forms {
 
 class Form;
 class Control;
+class Container;
 
 enum class Kind {
     Form, // the form itself: position, title
@@ -79,5 +80,12 @@ void applyLanguage(Form& form, Table rows, bool english, const std::string& font
 // order, a kind or container other than the table says, and a row with a text
 // in one language only. Empty when they agree.
 std::vector<std::string> tableMismatches(const Form& form, Table rows);
+
+// The same for the panel of a hosted control: its controls lie on the
+// control's surface, on no form; Form rows, menus and tabs do not apply.
+// The language sets the font name of every control on the panel.
+void applyDesign(Container& surface, Table rows);
+void applyLanguage(Container& surface, Table rows, bool english, const std::string& fontName);
+std::vector<std::string> tableMismatches(const Container& surface, Table rows);
 
 } // namespace platform::forms

@@ -12,6 +12,7 @@ using namespace detail;
 Frame::Frame(Container& parent, std::string name, int index)
     : Control(&parent, std::move(name), index) {
     form_ = Control::form();
+    list_ = parent.controlList();
     attach(new QGroupBox);
 }
 
@@ -28,6 +29,7 @@ QWidget* Frame::containerWidget() const {
 Panel::Panel(Container& parent, std::string name, int index)
     : Control(&parent, std::move(name), index) {
     form_ = Control::form();
+    list_ = parent.controlList();
     attach(new QWidget);
 }
 

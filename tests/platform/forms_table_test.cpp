@@ -1,5 +1,6 @@
 // A form laid out and translated from its table, and the check that a form
 // and its table agree.
+#include "platform/activex/ControlClass.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/FormTable.h"
 #include "platform/forms/Forms.h"
@@ -173,4 +174,56 @@ TEST_F(FormTable, AFormKnowsItsControlsInCreationOrderWhileTheyLive) {
         EXPECT_EQ(orphan->form(), &other);
     }
     EXPECT_EQ(orphan->form(), nullptr);
+}
+
+// A hosted control's panel lies on no form: its surface lists its controls.
+TEST_F(FormTable, AHostedPanelIsLaidOutTranslatedAndCheckedFromItsTable) {
+    struct Panel {
+        platform::activex::ControlSurface surface{nullptr};
+        Frame Frame1{surface, "Frame1"};
+        ControlArray<Label> LblName{Frame1, "LblName", 2};
+        CommandButton CmdGo{surface, "CmdGo"};
+    } p;
+    const Row rows[] = {
+        {Kind::Frame, "Frame1", -1, nullptr, {60, 0, 4000, 2000}, "组", {"组", "Group"}},
+        {Kind::Label, "LblName", 0, "Frame1", {120, 240, 1000, 255}, nullptr, {"零", "Zero"}},
+        {Kind::Label, "LblName", 1, "Frame1", {120, 600, 1000, 255}, "-", {}, {}, {14, true}},
+        {Kind::CommandButton, "CmdGo", -1, nullptr, {2000, 2100, 975, 375}, "走", {"走", "Go"}},
+    };
+    EXPECT_EQ(tableMismatches(p.surface, rows), std::vector<std::string>{});
+    applyDesign(p.surface, rows);
+    EXPECT_EQ(p.LblName[1].Top(), 600);
+    EXPECT_EQ(p.LblName[1].Caption(), "-");
+    EXPECT_TRUE(p.LblName[1].FontBold());
+    EXPECT_EQ(p.CmdGo.Caption(), "走");
+    applyLanguage(p.surface, rows, true, "Arial");
+    EXPECT_EQ(p.Frame1.Caption(), "Group");
+    EXPECT_EQ(p.LblName[0].Caption(), "Zero");
+    EXPECT_EQ(p.LblName[1].Caption(), "-");
+    EXPECT_EQ(p.CmdGo.FontName(), "Arial");
+    EXPECT_EQ(p.LblName[1].FontName(), "Arial");
+
+    std::vector<Row> swapped(std::begin(rows), std::end(rows));
+    std::swap(swapped[1], swapped[2]);
+    swapped.insert(swapped.begin(), Row{Kind::Form, "FrmPanel"});
+    const auto found = tableMismatches(p.surface, swapped);
+    for (const char* want :
+         {"FrmPanel: a panel, not a form", "LblName(1): created out of the table's order"})
+        EXPECT_NE(std::find(found.begin(), found.end(), want), found.end())
+            << want << testing::PrintToString(found);
+
+    // A control that goes leaves the list; one that outlives the panel's
+    // surface no longer reports to it.
+    {
+        Label late{p.surface, "LblLate"};
+        EXPECT_EQ(p.surface.controlList()->controls().back(), &late);
+    }
+    EXPECT_EQ(tableMismatches(p.surface, rows), std::vector<std::string>{});
+    std::unique_ptr<Label> orphan;
+    {
+        platform::activex::ControlSurface other{nullptr};
+        orphan = std::make_unique<Label>(other, "LblOrphan");
+        EXPECT_EQ(other.controlList()->control("LblOrphan"), orphan.get());
+    }
+    orphan.reset();
 }

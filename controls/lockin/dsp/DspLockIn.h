@@ -10,11 +10,13 @@
 // labels and codes live in System.ini beside the control's library.
 #include "controls/common/ControlFrame.h"
 #include "platform/forms/ControlArray.h"
+#include "platform/forms/FormTable.h"
 #include "platform/forms/Forms.h"
 #include "platform/runtime/TimerControl.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace controls::dsp {
 
@@ -43,9 +45,14 @@ inline constexpr Build Tessine{7265,
                                "Device is busy, try again later.",
                                "灵敏度设置有误,取消操作。"};
 
+// The panel's table for that build: every control in creation order, its
+// place, design caption, texts and font.
+std::vector<platform::forms::Row> panelTable(const Build& b);
+
 class DspLockIn : public ControlFrame {
     // First, so that the panel can be built by it.
     const Build build_;
+    const std::vector<platform::forms::Row> table_ = panelTable(build_);
 
 public:
     DspLockIn(void* parentWidget, const Build& build);

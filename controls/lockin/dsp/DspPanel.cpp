@@ -7,6 +7,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 namespace controls::dsp {
@@ -32,22 +34,6 @@ const char* const displayQueries[] = {"MAG.", "PHA.", "MP.", "X. ", "Y. ", "XY."
 // The time-constant list's first entry stands for the amplifier's code 7.
 constexpr int FirstTimeConstantCode = 7;
 
-// A caption as the control is created and as the language routine sets it
-// (English null: the language leaves it alone).
-struct Caption {
-    forms::Control* control;
-    const char* created;
-    const char* chinese;
-    const char* english;
-};
-
-void setCaption(forms::Control* c, const char* text) {
-    if (auto* l = dynamic_cast<forms::Label*>(c)) return l->setCaption(text);
-    if (auto* b = dynamic_cast<forms::CommandButton*>(c)) return b->setCaption(text);
-    if (auto* o = dynamic_cast<forms::OptionButton*>(c)) return o->setCaption(text);
-    if (auto* f = dynamic_cast<forms::Frame*>(c)) return f->setCaption(text);
-}
-
 int selectedIndex(forms::ControlArrayElements<forms::OptionButton>& group) {
     for (int i = group.LBound(); i <= group.UBound(); ++i)
         if (group[i].Value()) return i;
@@ -65,109 +51,194 @@ std::int16_t wholeNumber(const std::string& text) {
     return platform::CInt(LeadingNumber(text));
 }
 
-std::vector<Caption> captionsOf(DspLockIn& d, const Build& b) {
-    std::vector<Caption> c;
-    if (!b.tessine) {
-        c = {
-            {&d.Label2, " 串口选择：", "  串口选择：", "Serial Port:"},
-            {&d.Label3, "刷  新：       毫秒", "刷  新：       毫秒", "Refresh:              ms"},
-            {&d.Frame4, "B通道电流输入设置", "B通道电流输入设置", "B Channel Current Input"},
-            {&d.OptIMode[0], "关闭", "关闭", "Close"},
-            {&d.OptIMode[1], "高带宽", "宽频带", "Wide-band"},
-            {&d.OptIMode[2], "低噪声", "低噪声", "Low noise"},
-            {&d.Frame5, "电压输入通道设置", "电压输入通道设置", "Voltage Input Channel"},
-            {&d.OptVMode[1], "A通道输入", "A通道输入", "A Channel Input"},
-            {&d.OptVMode[2], "-B通道输入", "-B通道输入", "B Channel Input"},
-            {&d.OptVMode[3], "A-B差动输入", "A-B差动输入", "A-B Differential Input"},
-            {&d.Label4, "时 间 常 数 ：", "时 间 常 数 ：", "Time Constant:"},
-            {&d.Frame6, "供电频率设置", "供电频率设置", "Power Frequency"},
-            {&d.Opt50Hz, "50Hz", "50Hz", nullptr},
-            {&d.Opt60Hz, "60Hz", "60Hz", nullptr},
-            {&d.Frame2, "灵敏度选择", "灵敏度选择", "Sensitivity"},
-            {&d.Label1, " 电 压：", " 电 压：", "Voltage:"},
-            {&d.Label5, " 电 流：", " 电 流：", "Current:"},
-            {&d.CmdSEN, "确定", "确定", "OK"},
-            {&d.CmdReset, "复位", "复位", "Reset"},
-            {&d.CmdRefresh, "刷新", "刷新", "Refresh"},
-            {&d.CmdSetI, "测电流", "测电流", "Measure Current"},
-            {&d.CmdSetV, "测电压", "测电压", "Measure Voltage"},
-        };
-    } else {
-        c = {
-            {&d.Label2, "串口设置", "串口设置", "Serial port"},
-            {&d.Label3, "刷新时间         ms", "刷新时间         ms", "Refresh         ms"},
-            {&d.Frame4, "B通道电流输入设置", "B通道电流输入设置", "B-channel current input"},
-            {&d.OptIMode[0], "关 闭", "关 闭", "Close"},
-            {&d.OptIMode[1], "高 带 宽", "宽 频 带", "Broad band"},
-            {&d.OptIMode[2], "低 噪 声", "低 噪 声", "Low noise"},
-            {&d.Frame5, "电压输入通道设置", "电压输入通道设置", "Voltage input channel"},
-            {&d.OptVMode[1], " A 通 道 输 入", " A 通 道 输 入", " A channel input"},
-            {&d.OptVMode[2], "-B 通 道 输 入", " B 通 道 输 入", " B channel input"},
-            {&d.OptVMode[3], "A-B 差 动 输 入", "A-B 差 动 输 入", "A-B differential input"},
-            {&d.Label4, "时  间  常  数:", "时  间  常  数", "Time constant"},
-            {&d.Frame6, "供电频率设置", "供电频率设置", "Power supply frequency"},
-            {&d.Opt50Hz, "50HZ", "50HZ", nullptr},
-            {&d.Opt60Hz, "60HZ", "60HZ", nullptr},
-            {&d.Frame2, "灵敏度选择", "灵敏度选择", "Sensitivity selection"},
-            {&d.Label1, "电压:", "电压", "Voltage"},
-            {&d.Label5, "电流:", "电流", "Current"},
-            {&d.CmdSEN, "确定", "确定", "OK"},
-            {&d.CmdReset, "复位", "复位", "Reset"},
-            {&d.CmdRefresh, "刷新", "刷新", "Refresh"},
-            {&d.CmdSetI, "测电流", "测电流", "Measuring current"},
-            {&d.CmdSetV, "测电压", "测电压", "Measuring voltage"},
-        };
-    }
-    c.push_back({&d.Frame3, "参考频率输入选择", "参考频率输入选择", nullptr});
-    c.push_back({&d.OptRef[0], "内部", "内部", nullptr});
-    c.push_back({&d.OptRef[1], "后面板", "后面板", nullptr});
-    c.push_back({&d.OptRef[2], "前面板", "前面板", nullptr});
-    return c;
-}
+using forms::Kind;
+
+// The panel both builds share: every control in the order the control creates
+// it, and the texts the two builds have in common. The sensitivity frame's OK
+// button is named by the build.
+const forms::Row kDspPanel[] = {
+    {Kind::Frame, "Frame1", -1, nullptr, {60, 0, 4095, 2055}},
+    {Kind::Panel, "Picture1", -1, "Frame1", {120, 240, 3855, 735}},
+    {Kind::Label, "LblResult", -1, "Picture1", {60, 60, 3735, 615}, "0", {}, {}, {20, true}},
+    {Kind::Label, "LblConnectStatus", -1, "Frame1", {120, 1080, 1335, 255}},
+    {Kind::Label, "LblBusy", -1, "Frame1", {1560, 1080, 975, 255}},
+    {Kind::Label, "Label2", -1, "Frame1", {120, 1440, 1095, 255}},
+    {Kind::ComboBox, "CboCom", -1, "Frame1", {1200, 1410, 735}},
+    {Kind::Label, "Label3", -1, "Frame1", {2040, 1440, 1935, 255}},
+    {Kind::ComboBox, "CboTime", -1, "Frame1", {2640, 1410, 735}},
+    {Kind::CommandButton, "CmdConnect", -1, "Frame1", {120, 1680, 975, 315}},
+    {Kind::ComboBox, "CboDspType", -1, "Frame1", {1200, 1680, 1095, 315}},
+    // Its texts follow the test's state.
+    {Kind::CommandButton, "CmdTest", -1, "Frame1", {2400, 1680, 975, 315}, "测试"},
+    {Kind::Frame, "Frame4", -1, nullptr, {60, 2100, 2010, 1335}},
+    {Kind::OptionButton, "OptIMode", 0, "Frame4", {120, 300, 1815, 255}},
+    {Kind::OptionButton, "OptIMode", 1, "Frame4", {120, 630, 1815, 255}},
+    {Kind::OptionButton, "OptIMode", 2, "Frame4", {120, 960, 1815, 255}},
+    {Kind::Frame, "Frame5", -1, nullptr, {2145, 2100, 2010, 1335}},
+    {Kind::OptionButton, "OptVMode", 1, "Frame5", {120, 300, 1815, 255}},
+    {Kind::OptionButton, "OptVMode", 2, "Frame5", {120, 630, 1815, 255}},
+    {Kind::OptionButton, "OptVMode", 3, "Frame5", {120, 960, 1815, 255}},
+    {Kind::Label, "Label4", -1, nullptr, {4260, 120, 1455, 255}},
+    {Kind::ComboBox, "CboTimeConst", -1, nullptr, {5760, 90, 1095, 315}},
+    {Kind::Frame, "Frame6", -1, nullptr, {4260, 480, 4095, 615}},
+    {Kind::OptionButton, "Opt50Hz", -1, "Frame6", {240, 270, 1215, 255}},
+    {Kind::OptionButton, "Opt60Hz", -1, "Frame6", {1800, 270, 1215, 255}},
+    {Kind::Frame, "Frame2", -1, nullptr, {4260, 1140, 4095, 1335}},
+    {Kind::Label, "Label1", -1, "Frame2", {120, 330, 1095, 255}},
+    {Kind::Label, "Label5", -1, "Frame2", {120, 780, 1095, 255}},
+    {Kind::ComboBox, "Combo1", -1, "Frame2", {1200, 300, 1455, 315}},
+    {Kind::ComboBox, "Combo2", -1, "Frame2", {1200, 750, 1455, 315}},
+    {Kind::CommandButton, "CmdSEN", -1, "Frame2", {2880, 510, 975, 375}, "确定", {"确定", "OK"}},
+    {Kind::CommandButton,
+     "CmdReset",
+     -1,
+     nullptr,
+     {4260, 2640, 1935, 375},
+     "复位",
+     {"复位", "Reset"}},
+    {Kind::CommandButton,
+     "CmdRefresh",
+     -1,
+     nullptr,
+     {6300, 2640, 1935, 375},
+     "刷新",
+     {"刷新", "Refresh"}},
+    {Kind::CommandButton, "CmdSetI", -1, nullptr, {4260, 3120, 1935, 375}},
+    {Kind::CommandButton, "CmdSetV", -1, nullptr, {6300, 3120, 1935, 375}},
+    // The reference input is kept, out of sight.
+    {Kind::Frame, "Frame3", -1, nullptr, {}, "参考频率输入选择", {}, {}, {}, true},
+    {Kind::OptionButton, "OptRef", 0, "Frame3", {}, "内部"},
+    {Kind::OptionButton, "OptRef", 1, "Frame3", {}, "后面板"},
+    {Kind::OptionButton, "OptRef", 2, "Frame3", {}, "前面板"},
+};
+
+// The texts of each build: its design caption and both languages. The line
+// frequencies have no English: the language leaves them as they are.
+const forms::Row kTessaroTexts[] = {
+    {Kind::Label, "Label2", -1, {}, {}, " 串口选择：", {"  串口选择：", "Serial Port:"}},
+    {Kind::Label,
+     "Label3",
+     -1,
+     {},
+     {},
+     "刷  新：       毫秒",
+     {"刷  新：       毫秒", "Refresh:              ms"}},
+    {Kind::Frame,
+     "Frame4",
+     -1,
+     {},
+     {},
+     "B通道电流输入设置",
+     {"B通道电流输入设置", "B Channel Current Input"}},
+    {Kind::OptionButton, "OptIMode", 0, {}, {}, "关闭", {"关闭", "Close"}},
+    {Kind::OptionButton, "OptIMode", 1, {}, {}, "高带宽", {"宽频带", "Wide-band"}},
+    {Kind::OptionButton, "OptIMode", 2, {}, {}, "低噪声", {"低噪声", "Low noise"}},
+    {Kind::Frame,
+     "Frame5",
+     -1,
+     {},
+     {},
+     "电压输入通道设置",
+     {"电压输入通道设置", "Voltage Input Channel"}},
+    {Kind::OptionButton, "OptVMode", 1, {}, {}, "A通道输入", {"A通道输入", "A Channel Input"}},
+    {Kind::OptionButton, "OptVMode", 2, {}, {}, "-B通道输入", {"-B通道输入", "B Channel Input"}},
+    {Kind::OptionButton,
+     "OptVMode",
+     3,
+     {},
+     {},
+     "A-B差动输入",
+     {"A-B差动输入", "A-B Differential Input"}},
+    {Kind::Label, "Label4", -1, {}, {}, "时 间 常 数 ：", {"时 间 常 数 ：", "Time Constant:"}},
+    {Kind::Frame, "Frame6", -1, {}, {}, "供电频率设置", {"供电频率设置", "Power Frequency"}},
+    {Kind::OptionButton, "Opt50Hz", -1, {}, {}, "50Hz"},
+    {Kind::OptionButton, "Opt60Hz", -1, {}, {}, "60Hz"},
+    {Kind::Frame, "Frame2", -1, {}, {}, "灵敏度选择", {"灵敏度选择", "Sensitivity"}},
+    {Kind::Label, "Label1", -1, {}, {}, " 电 压：", {" 电 压：", "Voltage:"}},
+    {Kind::Label, "Label5", -1, {}, {}, " 电 流：", {" 电 流：", "Current:"}},
+    {Kind::CommandButton, "CmdSetI", -1, {}, {}, "测电流", {"测电流", "Measure Current"}},
+    {Kind::CommandButton, "CmdSetV", -1, {}, {}, "测电压", {"测电压", "Measure Voltage"}},
+};
+const forms::Row kTessineTexts[] = {
+    {Kind::Label, "Label2", -1, {}, {}, "串口设置", {"串口设置", "Serial port"}},
+    {Kind::Label,
+     "Label3",
+     -1,
+     {},
+     {},
+     "刷新时间         ms",
+     {"刷新时间         ms", "Refresh         ms"}},
+    {Kind::Frame,
+     "Frame4",
+     -1,
+     {},
+     {},
+     "B通道电流输入设置",
+     {"B通道电流输入设置", "B-channel current input"}},
+    {Kind::OptionButton, "OptIMode", 0, {}, {}, "关 闭", {"关 闭", "Close"}},
+    {Kind::OptionButton, "OptIMode", 1, {}, {}, "高 带 宽", {"宽 频 带", "Broad band"}},
+    {Kind::OptionButton, "OptIMode", 2, {}, {}, "低 噪 声", {"低 噪 声", "Low noise"}},
+    {Kind::Frame,
+     "Frame5",
+     -1,
+     {},
+     {},
+     "电压输入通道设置",
+     {"电压输入通道设置", "Voltage input channel"}},
+    {Kind::OptionButton,
+     "OptVMode",
+     1,
+     {},
+     {},
+     " A 通 道 输 入",
+     {" A 通 道 输 入", " A channel input"}},
+    {Kind::OptionButton,
+     "OptVMode",
+     2,
+     {},
+     {},
+     "-B 通 道 输 入",
+     {" B 通 道 输 入", " B channel input"}},
+    {Kind::OptionButton,
+     "OptVMode",
+     3,
+     {},
+     {},
+     "A-B 差 动 输 入",
+     {"A-B 差 动 输 入", "A-B differential input"}},
+    {Kind::Label, "Label4", -1, {}, {}, "时  间  常  数:", {"时  间  常  数", "Time constant"}},
+    {Kind::Frame, "Frame6", -1, {}, {}, "供电频率设置", {"供电频率设置", "Power supply frequency"}},
+    {Kind::OptionButton, "Opt50Hz", -1, {}, {}, "50HZ"},
+    {Kind::OptionButton, "Opt60Hz", -1, {}, {}, "60HZ"},
+    {Kind::Frame, "Frame2", -1, {}, {}, "灵敏度选择", {"灵敏度选择", "Sensitivity selection"}},
+    {Kind::Label, "Label1", -1, {}, {}, "电压:", {"电压", "Voltage"}},
+    {Kind::Label, "Label5", -1, {}, {}, "电流:", {"电流", "Current"}},
+    {Kind::CommandButton, "CmdSetI", -1, {}, {}, "测电流", {"测电流", "Measuring current"}},
+    {Kind::CommandButton, "CmdSetV", -1, {}, {}, "测电压", {"测电压", "Measuring voltage"}},
+};
 } // namespace
+
+std::vector<forms::Row> panelTable(const Build& b) {
+    std::vector<forms::Row> rows(std::begin(kDspPanel), std::end(kDspPanel));
+    const forms::Table texts =
+        b.tessine ? forms::Table(kTessineTexts) : forms::Table(kTessaroTexts);
+    for (forms::Row& r : rows) {
+        if (std::string_view(r.name) == "CmdSEN") r.name = b.sensitivityOkName;
+        for (const forms::Row& t : texts)
+            if (std::string_view(t.name) == r.name && t.index == r.index) {
+                r.caption = t.caption;
+                r.text = t.text;
+            }
+    }
+    return rows;
+}
 
 void DspLockIn::buildPanel() {
     surface.setSize(8415, 4695);
-    Frame1.Move(60, 0, 4095, 2055);
-    Picture1.Move(120, 240, 3855, 735);
     Picture1.setBackColor(DisplayBack);
-    LblResult.Move(60, 60, 3735, 615);
     LblResult.setForeColor(DisplayBlue);
     LblResult.setBackColor(DisplayBack);
-    LblResult.setFontSize(20);
-    LblResult.setFontBold(true);
     if (build_.tessine) LblResult.setAlignment(1);
-    LblConnectStatus.Move(120, 1080, 1335, 255);
-    LblBusy.Move(1560, 1080, 975, 255);
-    Label2.Move(120, 1440, 1095, 255);
-    CboCom.Move(1200, 1410, 735);
-    Label3.Move(2040, 1440, 1935, 255);
-    CboTime.Move(2640, 1410, 735);
-    CmdConnect.Move(120, 1680, 975, 315);
-    CboDspType.Move(1200, 1680, 1095, 315);
-    CmdTest.Move(2400, 1680, 975, 315);
-    Frame4.Move(60, 2100, 2010, 1335);
-    for (int i = 0; i < 3; ++i)
-        OptIMode[i].Move(120, 300 + 330 * i, 1815, 255);
-    Frame5.Move(2145, 2100, 2010, 1335);
-    for (int i = 1; i <= 3; ++i)
-        OptVMode[i].Move(120, 300 + 330 * (i - 1), 1815, 255);
-    Label4.Move(4260, 120, 1455, 255);
-    CboTimeConst.Move(5760, 90, 1095, 315);
-    Frame6.Move(4260, 480, 4095, 615);
-    Opt50Hz.Move(240, 270, 1215, 255);
-    Opt60Hz.Move(1800, 270, 1215, 255);
-    Frame2.Move(4260, 1140, 4095, 1335);
-    Label1.Move(120, 330, 1095, 255);
-    Combo1.Move(1200, 300, 1455, 315);
-    Label5.Move(120, 780, 1095, 255);
-    Combo2.Move(1200, 750, 1455, 315);
-    CmdSEN.Move(2880, 510, 975, 375);
-    CmdReset.Move(4260, 2640, 1935, 375);
-    CmdRefresh.Move(6300, 2640, 1935, 375);
-    CmdSetI.Move(4260, 3120, 1935, 375);
-    CmdSetV.Move(6300, 3120, 1935, 375);
-    Frame3.setVisible(false);
 
     FillPortList(CboCom);
     for (int ms = 1; ms < 10; ++ms)
@@ -188,9 +259,8 @@ void DspLockIn::buildPanel() {
         Combo1.AddItem(l);
     for (const char* l : currentLabels)
         Combo2.AddItem(l);
-    CmdTest.setCaption("测试");
-    for (const auto& c : captionsOf(*this, build_))
-        setCaption(c.control, c.created);
+    // After the lists: the design texts stand over their first entries.
+    forms::applyDesign(surface, table_);
 
     // The last sensitivities chosen. A label the fixed list does not have
     // leaves it without a choice.
@@ -364,23 +434,8 @@ void DspLockIn::RefreshDsp() {
 }
 
 void DspLockIn::LanguageConversion() {
-    const char* font = FontFor(m_IntLanguage);
-    std::vector<forms::Control*> all = {
-        &Frame1,   &LblResult,  &LblConnectStatus, &LblBusy,    &Label2,  &CboCom,
-        &Label3,   &CboTime,    &CmdConnect,       &CboDspType, &CmdTest, &Frame4,
-        &Frame5,   &Label4,     &CboTimeConst,     &Frame6,     &Opt50Hz, &Opt60Hz,
-        &Frame2,   &Label1,     &Label5,           &Combo1,     &Combo2,  &CmdSEN,
-        &CmdReset, &CmdRefresh, &CmdSetI,          &CmdSetV,    &Frame3};
-    for (int i = 0; i < 3; ++i) {
-        all.push_back(&OptIMode[i]);
-        all.push_back(&OptVMode[i + 1]);
-        all.push_back(&OptRef[i]);
-    }
-    for (auto* c : all)
-        c->setFontName(font);
     const bool en = englishText();
-    for (const auto& c : captionsOf(*this, build_))
-        if (c.english) setCaption(c.control, en ? c.english : c.chinese);
+    forms::applyLanguage(surface, table_, en, FontFor(m_IntLanguage));
     ShowConnectStatus(m_BlnConnectStatus);
     // During an exchange the busy label keeps its text until the exchange ends.
     if (!m_BlnBusy) showIdle();

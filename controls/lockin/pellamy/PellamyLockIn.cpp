@@ -1,6 +1,7 @@
 #include "PellamyLockIn.h"
 
 #include "PellamyocxInterface.h"
+#include "platform/forms/FormTable.h"
 #include "platform/runtime/Vb.h"
 
 #include <cmath>
@@ -34,7 +35,35 @@ std::optional<std::int16_t> wholeNumber(const std::string& reply) {
         return std::nullopt;
     }
 }
+using platform::forms::Kind;
+
+// The reading's labels stand on Label1, the display's black field.
+const platform::forms::Row kPellamyPanel[] = {
+    {Kind::Label, "Label1", -1, nullptr, {120, 120, 3135, 735}},
+    {Kind::Label, "Label4", -1, nullptr, {240, 210, 2175, 555}, "+888888", {}, {}, {18}},
+    {Kind::Label, "Label3", -1, nullptr, {2460, 390, 735, 375}, "V/uA"},
+    {Kind::Label, "LblConnectStatus", -1, nullptr, {120, 960, 1455, 255}},
+    {Kind::Label,
+     "Label2",
+     -1,
+     nullptr,
+     {120, 1380, 1095, 255},
+     "串口选择：",
+     {"串口选择：", "Serial Port:"}},
+    {Kind::ComboBox, "CboCom", -1, nullptr, {1200, 1350, 735}},
+    {Kind::CommandButton,
+     "CmdRefresh",
+     -1,
+     nullptr,
+     {2160, 1320, 1095, 375},
+     "刷新",
+     {"刷新", "Refresh"}},
+};
 } // namespace
+
+platform::forms::Table panelTable() {
+    return kPellamyPanel;
+}
 
 std::optional<Sensitivity> sensitivityOf(long long code) {
     if (code < 0 || code > 15) return std::nullopt;
@@ -43,24 +72,13 @@ std::optional<Sensitivity> sensitivityOf(long long code) {
 
 PellamyLockIn::PellamyLockIn(void* parentWidget) : ControlFrame(parentWidget, ReplyEnd::CrLf) {
     surface.setSize(3375, 1875);
-    Label1.Move(120, 120, 3135, 735);
     Label1.setBackColor(platform::forms::vbBlack);
-    Label4.Move(240, 210, 2175, 555);
     Label4.setForeColor(Green);
     Label4.setBackColor(platform::forms::vbBlack);
-    Label4.setFontSize(18);
-    Label4.setCaption("+888888");
-    Label3.Move(2460, 390, 735, 375);
     Label3.setForeColor(Green);
     Label3.setBackColor(platform::forms::vbBlack);
-    Label3.setCaption("V/uA");
-    LblConnectStatus.Move(120, 960, 1455, 255);
     LblConnectStatus.setAlignment(2);
-    Label2.Move(120, 1380, 1095, 255);
-    Label2.setCaption("串口选择：");
-    CboCom.Move(1200, 1350, 735);
-    CmdRefresh.Move(2160, 1320, 1095, 375);
-    CmdRefresh.setCaption("刷新");
+    platform::forms::applyDesign(surface, kPellamyPanel);
     FillPortList(CboCom);
     CmdRefresh.Click = [this] {
         if (usable()) showReading();
@@ -206,14 +224,9 @@ void PellamyLockIn::ShowConnectStatus(bool connected) {
 }
 
 void PellamyLockIn::LanguageConversion() {
-    const char* font = FontFor(m_IntLanguage);
-    for (platform::forms::Control* c : std::initializer_list<platform::forms::Control*>{
-             &Label1, &Label4, &Label3, &LblConnectStatus, &Label2, &CboCom, &CmdRefresh})
-        c->setFontName(font);
     const bool en = m_IntLanguage != 0;
+    platform::forms::applyLanguage(surface, kPellamyPanel, en, FontFor(m_IntLanguage));
     ShowConnectStatus(m_BlnConnectStatus);
-    Label2.setCaption(en ? "Serial Port:" : "串口选择：");
-    CmdRefresh.setCaption(en ? "Refresh" : "刷新");
 }
 
 void PellamyLockIn::setLanguage(std::int16_t language) {

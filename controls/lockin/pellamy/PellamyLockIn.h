@@ -8,6 +8,7 @@
 // writes go out at once and end with CR; every reply ends with CR LF. Members
 // return False, "" or 0 when they cannot run.
 #include "controls/common/ControlFrame.h"
+#include "platform/forms/FormTable.h"
 #include "platform/forms/Forms.h"
 #include "platform/runtime/TimerControl.h"
 
@@ -23,6 +24,10 @@ struct Sensitivity {
     double fullScale;
 };
 std::optional<Sensitivity> sensitivityOf(long long code);
+
+// The panel's table: every control in creation order, its place, design
+// caption, texts and font.
+platform::forms::Table panelTable();
 
 class PellamyLockIn : public ControlFrame {
 public:

@@ -1,0 +1,50 @@
+// The panels of the control libraries agree with their tables: every control
+// in the table's order, of its kind, in its container, with both texts.
+#include "controls/lockin/dsp/DspLockIn.h"
+#include "controls/lockin/pellamy/PellamyLockIn.h"
+#include "platform/forms/FormTable.h"
+#include "tests/support/Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PanelTables : public testing_support::PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        controls::ControlFrame::setFolderForTests(folder_);
+        host = std::make_unique<QWidget>();
+    }
+    void TearDown() override {
+        host.reset();
+        controls::ControlFrame::setFolderForTests({});
+        PlatformTest::TearDown();
+    }
+    std::unique_ptr<QWidget> host;
+};
+
+using Mismatches = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(PanelTables, EachBuildOfTheDspPanelAgreesWithItsTable) {
+    for (const controls::dsp::Build* b : {&controls::dsp::Tessaro, &controls::dsp::Tessine}) {
+        controls::dsp::DspLockIn panel(host.get(), *b);
+        EXPECT_EQ(platform::forms::tableMismatches(panel.surface, controls::dsp::panelTable(*b)),
+                  Mismatches{})
+            << b->model;
+    }
+}
+
+TEST_F(PanelTables, ThePellamyPanelAgreesWithItsTable) {
+    controls::pellamy::PellamyLockIn panel(host.get());
+    EXPECT_EQ(platform::forms::tableMismatches(panel.surface, controls::pellamy::panelTable()),
+              Mismatches{});
+}
