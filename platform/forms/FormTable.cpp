@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 
+#include <string_view>
 #include <typeinfo>
 
 namespace platform::forms {
@@ -212,6 +213,21 @@ std::vector<std::string> mismatches(const Target& to, Table rows) {
 }
 
 } // namespace
+
+std::vector<Row> withChanges(Table rows, Table changes) {
+    std::vector<Row> out(rows.begin(), rows.end());
+    for (Row& r : out)
+        for (const Row& c : changes) {
+            if (std::string_view(c.name) != r.name || c.index != r.index || c.kind != r.kind)
+                continue;
+            const Twips& a = c.at;
+            if (a.left >= 0 || a.top >= 0 || a.width >= 0 || a.height >= 0) r.at = a;
+            if (c.caption) r.caption = c.caption;
+            if (!c.text.empty()) r.text = c.text;
+            if (c.hidden) r.hidden = true;
+        }
+    return out;
+}
 
 void applyDesign(Form& form, Table rows) {
     design(Target{&form}, rows);

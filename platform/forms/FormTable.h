@@ -75,6 +75,11 @@ void applyDesign(Form& form, Table rows);
 // the form and all its controls (hosted panels keep theirs).
 void applyLanguage(Form& form, Table rows, bool english, const std::string& fontName);
 
+// The rows with another build's changes: a change row replaces, in the row of
+// its name and index, the position (when it gives one), the design caption
+// and the texts it gives, and hides the control when it says so.
+std::vector<Row> withChanges(Table rows, Table changes);
+
 // Where a form and its table disagree, one line each: a row without its
 // control, a control without its row, a control created out of the table's
 // order, a kind or container other than the table says, and a row with a text
