@@ -1,6 +1,7 @@
 #include "CcdDlg.h"
 
 #include "ParamSetDlg.h"
+#include "platform/forms/Application.h"
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
@@ -155,6 +156,8 @@ BOOL CCcdDlg::OnInitDialog() {
     m_nAverageCount =
         std::clamp(GetPrivateProfileInt("Average setting", "Average number", 1, ini), 1, 10000);
     m_nLanguage = GetPrivateProfileInt("Language setting", "Language", 0, ini);
+    // The toolkit's buttons and file dialogs follow the boxes: Chinese for 0.
+    platform::forms::setToolkitLanguage(m_nLanguage == 0);
     m_nExposureTime = GetPrivateProfileInt("CCD data", "ExposureTime", 1, ini);
 
     // 6.

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <cstdlib>
 #include <filesystem>
@@ -169,6 +171,26 @@ int runMainLoop() {
         slot->release();
     CollectUnloadedForms();
     return 0;
+}
+
+void setToolkitLanguage(bool chinese) {
+    static QTranslator* installed = nullptr;
+    if (!applicationExists()) return;
+    if (!chinese) {
+        if (installed) QCoreApplication::removeTranslator(installed);
+        return;
+    }
+    if (!installed) {
+        auto* t = new QTranslator(QCoreApplication::instance());
+        // Without the toolkit's translations the buttons stay English.
+        if (!t->load(QStringLiteral("qtbase_zh_CN"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            delete t;
+            return;
+        }
+        installed = t;
+    }
+    QCoreApplication::installTranslator(installed);
 }
 
 } // namespace platform::forms

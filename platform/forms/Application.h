@@ -14,4 +14,8 @@ bool applicationExists();
 // Run until the event loop is asked to quit: DoEvents, then collect forms.
 int runMainLoop();
 
+// The language of the toolkit's own texts (the buttons of message boxes, the
+// file dialogs): Simplified Chinese or English, with the program's texts.
+void setToolkitLanguage(bool chinese);
+
 } // namespace platform::forms

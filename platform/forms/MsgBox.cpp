@@ -124,6 +124,10 @@ public:
         });
         box->setWindowModality(Qt::ApplicationModal);
         box->show();
+        // Above every window of the program, also the modeless dialog that
+        // asked, where no window manager stacks it so.
+        box->raise();
+        box->activateWindow();
         auto& loop = EventLoop::instance();
         while (answer == 0 && box && !loop.quitRequested())
             DoEvents();

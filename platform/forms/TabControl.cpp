@@ -4,6 +4,7 @@
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/VbError.h"
 
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -13,6 +14,34 @@ namespace platform::forms {
 using namespace detail;
 
 namespace {
+// A tab's page: its controls stand where their twips put them; a page whose
+// controls reach past the tab (a hosted panel larger than its page) scrolls
+// instead of cutting them off.
+class PageWidget final : public QWidget {
+public:
+    QSize sizeHint() const override { return extent(); }
+    QSize minimumSizeHint() const override { return extent(); }
+
+private:
+    QSize extent() const {
+        QRect r;
+        for (const QObject* o : children())
+            if (const auto* w = qobject_cast<const QWidget*>(o); w && !w->isHidden())
+                r = r.united(w->geometry());
+        return {std::max(0, r.right() + 1), std::max(0, r.bottom() + 1)};
+    }
+};
+
+// Asks the scroll area to measure the page again.
+void remeasure(QWidget* page) {
+    page->updateGeometry();
+    QWidget* viewport = page->parentWidget();
+    if (auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr) {
+        area->setWidgetResizable(false);
+        area->setWidgetResizable(true);
+    }
+}
+
 class TabPage final : public Container {
 public:
     TabPage(QWidget* w, Form* form, std::string name) : w_(w), name_(std::move(name)) {
@@ -49,8 +78,20 @@ TabControl::TabControl(Container& parent, std::string name, int tabs)
     auto* t = new QTabWidget;
     impl_->tabs = t;
     for (int i = 0; i < std::max(1, tabs); ++i) {
-        auto* page = new QWidget;
-        t->addTab(page, QStringLiteral("Tab %1").arg(i));
+        auto* page = new PageWidget;
+        auto* area = new QScrollArea;
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(page);
+        area->viewport()->setAutoFillBackground(false);
+        page->setAutoFillBackground(false);
+        // Measured again whenever the page is shown: its controls are placed
+        // after the page is made.
+        new EventHook(page, page, [page](QObject*, QEvent* e) {
+            if (e->type() == QEvent::Show) remeasure(page);
+            return false;
+        });
+        t->addTab(area, QStringLiteral("Tab %1").arg(i));
         impl_->pages.push_back(
             std::make_unique<TabPage>(page, form(), Name() + "(" + std::to_string(i) + ")"));
     }

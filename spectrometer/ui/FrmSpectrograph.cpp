@@ -32,6 +32,9 @@ FrmSpectrograph::FrmSpectrograph()
     // The chart's design-time series.
     TChart1.AddSeries(platform::chart::scLine);
     platform::forms::applyDesign(*this, mainWindowTable());
+    // The two lock-in panels that share a tab stand one above the other.
+    Pellamy.Move(120, 120);
+    Tessaro.Move(120, 120 + Pellamy.Height() + 120);
     layoutAcquisition();
     layoutScan();
     layoutChart();

@@ -8,6 +8,8 @@
 #include "spectrometer/common/ControlIds.h"
 #include "spectrometer/common/ModuleFunction.h"
 
+#include "platform/forms/Application.h"
+
 namespace moravel {
 
 namespace {
@@ -20,6 +22,9 @@ const std::string& T(const std::string& chinese, const std::string& eng) {
 void FrmSpectrograph::LanguageConversion() {
     const bool english = WindowIsEnglish();
     platform::forms::applyLanguage(*this, mainWindowTable(), english, FontOfLanguage(english));
+    // The toolkit's own buttons and file dialogs speak the language of the
+    // program's boxes.
+    platform::forms::setToolkitLanguage(!MessagesAreEnglish());
     // What the table cannot hold: the chart's axis title and the state of the
     // acquisition unit's connection.
     // No combo text stays highlighted: the caret after the text.

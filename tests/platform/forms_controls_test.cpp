@@ -5,6 +5,8 @@
 #include "platform/runtime/VbError.h"
 #include "tests/support/Fixture.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -446,6 +448,28 @@ TEST_F(FormsControls, ComboListKeepsItsSelectionWhileTheListChanges) {
     list.Clear();
     EXPECT_EQ(list.ListCount(), 0);
     EXPECT_EQ(list.ListIndex(), -1);
+}
+
+TEST_F(FormsControls, APageWhoseControlsReachPastItsTabScrollsToThem) {
+    Form form{"FrmTabs"};
+    form.Move(0, 0, 6000, 4000);
+    TabControl tabs{form, "SSTab1", 2};
+    tabs.Move(0, 0, 5000, 3000);
+    Label fits{tabs.page(0), "Label1"};
+    fits.Move(100, 100, 2000, 300);
+    Label wide{tabs.page(1), "Label2"};
+    wide.Move(100, 100, 9000, 300);
+    form.Show();
+    auto scrolls = [](const Control& c) {
+        for (QWidget* p = c.widget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p))
+                return area->horizontalScrollBar()->maximum() > 0;
+        return false;
+    };
+    EXPECT_FALSE(scrolls(fits));
+    tabs.setTab(1);
+    pumpUntil([&] { return scrolls(wide); }, 1);
+    EXPECT_TRUE(scrolls(wide));
 }
 
 TEST_F(FormsControls, TabChangesRaiseClickWithThePreviousTab) {

@@ -51,6 +51,14 @@ void sendKeyPress(QWidget* w, Qt::Key key, const QString& text) {
 
 } // namespace
 
+TEST_F(FormsQt, TheToolkitsOwnButtonsFollowTheProgramsLanguage) {
+    const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+    platform::forms::setToolkitLanguage(true);
+    EXPECT_NE(yes(), QStringLiteral("&Yes")); // the toolkit's Chinese texts are installed
+    platform::forms::setToolkitLanguage(false);
+    EXPECT_EQ(yes(), QStringLiteral("&Yes"));
+}
+
 TEST_F(FormsQt, MessageBoxIsAnsweredWhileTimersKeepRunning) {
     setMsgBoxService(nullptr);
     setAppTitle("Moravel");
