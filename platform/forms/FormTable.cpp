@@ -238,13 +238,15 @@ void applyDesign(Container& surface, Table rows) {
 }
 
 void applyLanguage(Form& form, Table rows, bool english, const std::string& fontName) {
-    form.setFontName(fontName);
-    form.setFontNameOfControls(fontName);
+    if (!fontName.empty()) {
+        form.setFontName(fontName);
+        form.setFontNameOfControls(fontName);
+    }
     texts(Target{&form}, rows, english);
 }
 
 void applyLanguage(Container& surface, Table rows, bool english, const std::string& fontName) {
-    if (const ControlList* list = surface.controlList())
+    if (const ControlList* list = fontName.empty() ? nullptr : surface.controlList())
         for (Control* c : list->controls())
             c->setFontName(fontName);
     texts(Target{nullptr, surface.controlList()}, rows, english);

@@ -71,8 +71,9 @@ using Table = std::span<const Row>;
 // Positions, design captions, fonts and visibility of every row. Rows whose
 // control the form lacks are skipped (see tableMismatches).
 void applyDesign(Form& form, Table rows);
-// The texts of one language: every row that has them, then the font name of
-// the form and all its controls (hosted panels keep theirs).
+// The texts of one language: the font name of the form and all its controls
+// (hosted panels keep theirs; an empty name leaves every font as it is), then
+// every row that has them.
 void applyLanguage(Form& form, Table rows, bool english, const std::string& fontName);
 
 // The rows with another build's changes: a change row replaces, in the row of
@@ -88,7 +89,8 @@ std::vector<std::string> tableMismatches(const Form& form, Table rows);
 
 // The same for the panel of a hosted control: its controls lie on the
 // control's surface, on no form; Form rows, menus and tabs do not apply.
-// The language sets the font name of every control on the panel.
+// The language sets the font name of every control on the panel (an empty
+// name leaves them).
 void applyDesign(Container& surface, Table rows);
 void applyLanguage(Container& surface, Table rows, bool english, const std::string& fontName);
 std::vector<std::string> tableMismatches(const Container& surface, Table rows);

@@ -1,5 +1,6 @@
 // The panels of the control libraries agree with their tables: every control
 // in the table's order, of its kind, in its container, with both texts.
+#include "controls/lightsource/OCXHalvoran.h"
 #include "controls/lockin/dsp/DspLockIn.h"
 #include "controls/lockin/dual/DualLockIn.h"
 #include "controls/lockin/pellamy/PellamyLockIn.h"
@@ -58,4 +59,14 @@ TEST_F(PanelTables, BothBuildsOfTheDualPanelAgreeWithTheirTables) {
             Mismatches{})
             << (single ? "single channel" : "two channels");
     }
+}
+
+TEST_F(PanelTables, TheLightSourcePanelAndItsToolWindowAgreeWithTheirTables) {
+    controls::lightsource::OCXHalvoran control(host.get());
+    EXPECT_EQ(
+        platform::forms::tableMismatches(control.surface, controls::lightsource::panelTable()),
+        Mismatches{});
+    EXPECT_EQ(platform::forms::tableMismatches(control.ParSetWindow,
+                                               controls::lightsource::parSetWindowTable()),
+              Mismatches{});
 }
