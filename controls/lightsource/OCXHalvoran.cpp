@@ -1,6 +1,7 @@
 #include "OCXHalvoran.h"
 
 #include "OCXHalvoranInterface.h"
+#include "platform/forms/FormTable.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/runtime/Vb.h"
 #include "platform/runtime/VbError.h"
@@ -80,7 +81,112 @@ std::string TwoDigits(const std::string& text) {
     return n < 0 ? "-" + digits : digits;
 }
 
+using platform::forms::Kind;
+
+// The panel. The frames' captions and the units have no English.
+const platform::forms::Row kHalvoranPanel[] = {
+    {Kind::Frame, "Frame4", -1, nullptr, {0, 0, 4335, 3405}},
+    {Kind::CommandButton,
+     "CmdConnect",
+     -1,
+     "Frame4",
+     {120, 120, 1935, 420},
+     "连接复合光源",
+     {"连接复合光源", "Connect"}},
+    {Kind::CommandButton,
+     "CmdDisconnect",
+     -1,
+     "Frame4",
+     {2280, 120, 1935, 420},
+     "断开复合光源",
+     {"断开复合光源", "Disconnect"}},
+    {Kind::Frame, "Frame2", -1, "Frame4", {120, 660, 4095, 795}, "手动方式"},
+    {Kind::OptionButton,
+     "Option1",
+     -1,
+     "Frame2",
+     {240, 300, 1695, 375},
+     "  氘  灯",
+     {"  氘  灯", "Deuterium lamp"}},
+    {Kind::OptionButton,
+     "Option2",
+     -1,
+     "Frame2",
+     {2160, 300, 1695, 375},
+     "  钨  灯",
+     {"  钨  灯", "Tungsten lamp"}},
+    {Kind::Frame, "Frame3", -1, "Frame4", {120, 1560, 4095, 1725}, "自动方式"},
+    {Kind::CheckBox,
+     "ChkAuto",
+     -1,
+     "Frame3",
+     {240, 300, 3615, 375},
+     "启用自动切换方式",
+     {"启用自动切换方式", "Enable automatic switch mode"}},
+    {Kind::Label,
+     "Label2",
+     -1,
+     "Frame3",
+     {240, 810, 1815, 255},
+     "切  换  波  长 ：",
+     {"切  换  波  长 ：", "Switching wavelength:"}},
+    {Kind::TextBox, "TxtWaveLen", -1, "Frame3", {2100, 750, 1095, 345}},
+    {Kind::Label, "Label3", -1, "Frame3", {3300, 810, 495, 255}, "nm"},
+    {Kind::CommandButton, "CmdSave", -1, "Frame3", {2100, 1200, 1095, 375}, "确定", {"确定", "OK"}},
+    {Kind::ComboBox, "cboComm", -1, nullptr, {}, nullptr, {}, {}, {}, true},
+    {Kind::Label, "Label1", -1, nullptr, {}, "请选择串口号", {}, {}, {}, true},
+};
+
+// The shutter times' tool window.
+const platform::forms::Row kParSetWindow[] = {
+    {Kind::Form,
+     "ParSetWindow",
+     -1,
+     nullptr,
+     {0, 480, 4200, 2040},
+     nullptr,
+     {"参数设置", "Parameter Settings"}},
+    {Kind::Label,
+     "Label4",
+     -1,
+     nullptr,
+     {120, 180, 1935, 255},
+     "   开 启 快 门 时 间",
+     {"   开 启 快 门 时 间", "   Open shutter time"}},
+    {Kind::TextBox, "Text1", -1, nullptr, {2100, 120, 735, 345}, "10"},
+    {Kind::Label, "Label5", -1, nullptr, {2940, 180, 1095, 255}, "ms(0-99)"},
+    {Kind::Label,
+     "Label6",
+     -1,
+     nullptr,
+     {120, 660, 1935, 255},
+     "   关 闭 快 门 时 间",
+     {"   关 闭 快 门 时 间", "   Close shutter time"}},
+    {Kind::TextBox, "Text2", -1, nullptr, {2100, 600, 735, 345}, "10"},
+    {Kind::Label, "Label7", -1, nullptr, {2940, 660, 1095, 255}, "ms(0-99)"},
+    {Kind::CommandButton,
+     "cmdReadSet",
+     -1,
+     nullptr,
+     {240, 1140, 1695, 420},
+     "读取设置",
+     {"上传设置", "Upload Settings"}},
+    {Kind::CommandButton,
+     "cmdDownSet",
+     -1,
+     nullptr,
+     {2160, 1140, 1695, 420},
+     "下传设置",
+     {"下传设置", "Download Settings"}},
+};
 } // namespace
+
+platform::forms::Table panelTable() {
+    return kHalvoranPanel;
+}
+platform::forms::Table parSetWindowTable() {
+    return kParSetWindow;
+}
 
 ParSetToolWindow::ParSetToolWindow() : Form("ParSetWindow") {
     setBorderStyle(platform::forms::BorderStyle::FixedToolWindow);
@@ -136,51 +242,10 @@ OCXHalvoran::~OCXHalvoran() {
 
 void OCXHalvoran::layout() {
     surface.setSize(4335, 3405);
-    Frame4.Move(0, 0, 4335, 3405);
-    CmdConnect.Move(120, 120, 1935, 420);
-    CmdConnect.setCaption("连接复合光源");
-    CmdDisconnect.Move(2280, 120, 1935, 420);
-    CmdDisconnect.setCaption("断开复合光源");
-    Frame2.Move(120, 660, 4095, 795);
-    Frame2.setCaption("手动方式");
     Frame2.setForeColor(platform::forms::vbBlue);
-    Option1.Move(240, 300, 1695, 375);
-    Option1.setCaption("  氘  灯");
-    Option2.Move(2160, 300, 1695, 375);
-    Option2.setCaption("  钨  灯");
-    Frame3.Move(120, 1560, 4095, 1725);
-    Frame3.setCaption("自动方式");
     Frame3.setForeColor(platform::forms::vbBlue);
-    ChkAuto.Move(240, 300, 3615, 375);
-    ChkAuto.setCaption("启用自动切换方式");
-    Label2.Move(240, 810, 1815, 255);
-    Label2.setCaption("切  换  波  长 ：");
-    TxtWaveLen.Move(2100, 750, 1095, 345);
-    Label3.Move(3300, 810, 495, 255);
-    Label3.setCaption("nm");
-    CmdSave.Move(2100, 1200, 1095, 375);
-    CmdSave.setCaption("确定");
-    cboComm.setVisible(false);
-    Label1.setVisible(false);
-    Label1.setCaption("请选择串口号");
-
-    ParSetWindow.Move(0, 480, 4200, 2040);
-    Label4.Move(120, 180, 1935, 255);
-    Label4.setCaption("   开 启 快 门 时 间");
-    Text1.Move(2100, 120, 735, 345);
-    Text1.setText("10");
-    Label5.Move(2940, 180, 1095, 255);
-    Label5.setCaption("ms(0-99)");
-    Label6.Move(120, 660, 1935, 255);
-    Label6.setCaption("   关 闭 快 门 时 间");
-    Text2.Move(2100, 600, 735, 345);
-    Text2.setText("10");
-    Label7.Move(2940, 660, 1095, 255);
-    Label7.setCaption("ms(0-99)");
-    cmdReadSet.Move(240, 1140, 1695, 420);
-    cmdReadSet.setCaption("读取设置");
-    cmdDownSet.Move(2160, 1140, 1695, 420);
-    cmdDownSet.setCaption("下传设置");
+    platform::forms::applyDesign(surface, kHalvoranPanel);
+    platform::forms::applyDesign(ParSetWindow, kParSetWindow);
 }
 
 void OCXHalvoran::defineMembers() {
@@ -435,18 +500,9 @@ void OCXHalvoran::LanguageConversion() {
                  &cmdReadSet, &cmdDownSet})
             c->setFontName("Arial");
     }
-    CmdConnect.setCaption(en ? "Connect" : "连接复合光源");
-    CmdDisconnect.setCaption(en ? "Disconnect" : "断开复合光源");
-    Option1.setCaption(en ? "Deuterium lamp" : "  氘  灯");
-    Option2.setCaption(en ? "Tungsten lamp" : "  钨  灯");
-    ChkAuto.setCaption(en ? "Enable automatic switch mode" : "启用自动切换方式");
-    Label2.setCaption(en ? "Switching wavelength:" : "切  换  波  长 ：");
-    CmdSave.setCaption(en ? "OK" : "确定");
-    ParSetWindow.setCaption(en ? "Parameter Settings" : "参数设置");
-    Label4.setCaption(en ? "   Open shutter time" : "   开 启 快 门 时 间");
-    Label6.setCaption(en ? "   Close shutter time" : "   关 闭 快 门 时 间");
-    cmdReadSet.setCaption(en ? "Upload Settings" : "上传设置");
-    cmdDownSet.setCaption(en ? "Download Settings" : "下传设置");
+    // The fonts are the design's until English is chosen; the frames keep theirs.
+    platform::forms::applyLanguage(surface, kHalvoranPanel, en, "");
+    platform::forms::applyLanguage(ParSetWindow, kParSetWindow, en, "");
 }
 
 // ---- automatic switching ----------------------------------------------------------

@@ -7,12 +7,18 @@
 //
 // No member raises to the container; failures come back as False or 0.
 #include "controls/common/ControlFrame.h"
+#include "platform/forms/FormTable.h"
 #include "platform/forms/Forms.h"
 
 #include <cstdint>
 #include <string>
 
 namespace controls::lightsource {
+
+// The tables of the panel and of its tool window: every control in creation
+// order, its place, design caption and texts.
+platform::forms::Table panelTable();
+platform::forms::Table parSetWindowTable();
 
 // The floating tool window that carries the shutter-time panel.
 class ParSetToolWindow final : public platform::forms::Form {

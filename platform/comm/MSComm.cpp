@@ -98,6 +98,10 @@ std::optional<double> MSComm::nextDue() {
     return transport_->nextArrival();
 }
 
+int MSComm::waitHandle() const {
+    return transport_ ? transport_->pollHandle() : -1;
+}
+
 void MSComm::dispatch() {
     const std::size_t before = in_.size();
     const int evBefore = commEvent_;

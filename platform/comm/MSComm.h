@@ -54,6 +54,7 @@ public:
 
     std::optional<double> nextDue() override;
     void dispatch() override;
+    int waitHandle() const override;
 
 private:
     void pull();

@@ -94,6 +94,9 @@ public:
         buffer_.clear();
     }
 
+    // A line that hung up would read as readable for ever: it no longer wakes.
+    int pollHandle() const override { return gone_ ? -1 : fd_; }
+
 private:
     // Takes in what the device holds. A line that hangs up (the device
     // unplugged, the far end of a pty closed) reads as gone from then on, so it

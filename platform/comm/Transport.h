@@ -19,6 +19,9 @@ public:
     // Bytes written but not yet on the wire.
     virtual std::size_t pendingOutput() const { return 0; }
     virtual void discardInput() {}
+    // A descriptor that turns readable when bytes arrive, or -1 (a simulated
+    // line, whose arrivals nextArrival() already foresees).
+    virtual int pollHandle() const { return -1; }
 };
 
 // Line settings "9600,N,8,1": baud, parity (N, E, O, M, S), data bits, stop bits.

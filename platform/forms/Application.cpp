@@ -8,11 +8,16 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLibraryInfo>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -135,6 +140,23 @@ void pumpToolkit() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+// Asleep in Qt's own dispatcher until it has an event: input, a paint, one of
+// its timers, the timer below (the next event of ours that is due) or a byte
+// on one of the descriptors.
+void waitForToolkit(double seconds, const std::vector<int>& handles) {
+    // Texts set since the last pump are shown before the sleep; the paints
+    // they post end it at once.
+    detail::flushPendingTexts();
+    std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
+    for (int h : handles)
+        notifiers.push_back(std::make_unique<QSocketNotifier>(h, QSocketNotifier::Read));
+    QTimer due;
+    due.setSingleShot(true);
+    due.setTimerType(Qt::PreciseTimer);
+    if (seconds >= 0) due.start(std::max(1, static_cast<int>(std::ceil(seconds * 1000))));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 } // namespace
 
 void initApplication(int& argc, char** argv) {
@@ -153,6 +175,7 @@ void initApplication(int& argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(false);
     }
     EventLoop::instance().setUiPump(pumpToolkit);
+    EventLoop::instance().setIdleWait(waitForToolkit);
 }
 
 bool applicationExists() {
@@ -164,6 +187,8 @@ int runMainLoop() {
     while (!loop.quitRequested()) {
         DoEvents();
         CollectUnloadedForms();
+        // Nothing to do until a timer, a byte or the user's input is due.
+        if (!loop.quitRequested()) loop.waitIdle();
     }
     // The program ends as VB's End does: the forms still loaded go without
     // their unload handlers, while Qt is still whole.

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QSignalBlocker>
+#include <QStyle>
 
 namespace platform::forms {
 
@@ -15,6 +16,7 @@ using namespace detail;
 struct CheckBox::Impl {
     QCheckBox* box = nullptr;
     int value = 0;
+    MouseTrack mouse;
     void show(int v) {
         const QSignalBlocker block(box);
         value = v;
@@ -35,9 +37,18 @@ CheckBox::CheckBox(Container& parent, std::string name, int index)
     Impl* d = impl_.get();
     // Qt has already moved its own state; ours decides: a click checks an
     // unchecked box and clears a checked or grey one.
+    trackMouse(d->box, hookContext(), &d->mouse);
     QObject::connect(d->box, &QAbstractButton::clicked, hookContext(), [this, d] {
+        const bool mouse = d->mouse.now == MouseNow::Release;
+        const QPointF at = d->mouse.at;
         d->show(d->value == 0 ? 1 : 0);
         if (Click) RaiseEvent(Click);
+        if (mouse && MouseUp) {
+            const int shift = shiftState();
+            const auto x = static_cast<float>(at.x() * TwipsPerPixel);
+            const auto y = static_cast<float>(at.y() * TwipsPerPixel);
+            RaiseEvent([&] { MouseUp(1, shift, x, y); });
+        }
     });
 }
 
@@ -61,7 +72,14 @@ void CheckBox::setValue(int v) {
 }
 
 void CheckBox::click() {
-    if (userCanReach(impl_->box)) impl_->box->click();
+    QCheckBox* b = impl_->box;
+    if (!userCanReach(b)) return;
+    // On the square indicator, which is inside the clickable part whatever the
+    // width of the control and its caption.
+    const int indicator = b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b);
+    const QPointF at(indicator / 2.0 + 1, b->height() / 2.0);
+    sendMouse(b, true, at);
+    sendMouse(b, false, at);
 }
 
 } // namespace platform::forms

@@ -18,7 +18,11 @@ public:
     int Value() const;
     void setValue(int v);
     std::function<void()> Click;
-    // A user's click: toggles 0/1 and raises Click (ignored while greyed).
+    // The mouse button going up after a click of the mouse (not the keyboard's),
+    // once the value has changed and Click has run.
+    std::function<void(int, int, float, float)> MouseUp;
+    // A user's mouse click: toggles 0/1, raises Click, then MouseUp (ignored
+    // while greyed).
     void click();
 
 private:

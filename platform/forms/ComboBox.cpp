@@ -65,6 +65,11 @@ ComboBox::ComboBox(Container& parent, std::string name, int style, int index)
         if (Click) RaiseEvent(Click);
     });
     if (d->editable()) {
+        // Qt picks the entry that matches the typed text when editing ends
+        // (Enter, or the focus going elsewhere) and reports it as activated;
+        // a typed text raises no Click here, only a choice from the list does.
+        QObject::disconnect(c->lineEdit(), SIGNAL(editingFinished()), c,
+                            SLOT(_q_editingFinished()));
         QObject::connect(c->lineEdit(), &QLineEdit::textEdited, hookContext(), [this, d] {
             d->listIndex = -1;
             if (Change) RaiseEvent(Change);

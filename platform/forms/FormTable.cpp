@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 
+#include <string_view>
 #include <typeinfo>
 
 namespace platform::forms {
@@ -213,6 +214,21 @@ std::vector<std::string> mismatches(const Target& to, Table rows) {
 
 } // namespace
 
+std::vector<Row> withChanges(Table rows, Table changes) {
+    std::vector<Row> out(rows.begin(), rows.end());
+    for (Row& r : out)
+        for (const Row& c : changes) {
+            if (std::string_view(c.name) != r.name || c.index != r.index || c.kind != r.kind)
+                continue;
+            const Twips& a = c.at;
+            if (a.left >= 0 || a.top >= 0 || a.width >= 0 || a.height >= 0) r.at = a;
+            if (c.caption) r.caption = c.caption;
+            if (!c.text.empty()) r.text = c.text;
+            if (c.hidden) r.hidden = true;
+        }
+    return out;
+}
+
 void applyDesign(Form& form, Table rows) {
     design(Target{&form}, rows);
 }
@@ -222,13 +238,15 @@ void applyDesign(Container& surface, Table rows) {
 }
 
 void applyLanguage(Form& form, Table rows, bool english, const std::string& fontName) {
-    form.setFontName(fontName);
-    form.setFontNameOfControls(fontName);
+    if (!fontName.empty()) {
+        form.setFontName(fontName);
+        form.setFontNameOfControls(fontName);
+    }
     texts(Target{&form}, rows, english);
 }
 
 void applyLanguage(Container& surface, Table rows, bool english, const std::string& fontName) {
-    if (const ControlList* list = surface.controlList())
+    if (const ControlList* list = fontName.empty() ? nullptr : surface.controlList())
         for (Control* c : list->controls())
             c->setFontName(fontName);
     texts(Target{nullptr, surface.controlList()}, rows, english);

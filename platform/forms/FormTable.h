@@ -71,9 +71,15 @@ using Table = std::span<const Row>;
 // Positions, design captions, fonts and visibility of every row. Rows whose
 // control the form lacks are skipped (see tableMismatches).
 void applyDesign(Form& form, Table rows);
-// The texts of one language: every row that has them, then the font name of
-// the form and all its controls (hosted panels keep theirs).
+// The texts of one language: the font name of the form and all its controls
+// (hosted panels keep theirs; an empty name leaves every font as it is), then
+// every row that has them.
 void applyLanguage(Form& form, Table rows, bool english, const std::string& fontName);
+
+// The rows with another build's changes: a change row replaces, in the row of
+// its name and index, the position (when it gives one), the design caption
+// and the texts it gives, and hides the control when it says so.
+std::vector<Row> withChanges(Table rows, Table changes);
 
 // Where a form and its table disagree, one line each: a row without its
 // control, a control without its row, a control created out of the table's
@@ -83,7 +89,8 @@ std::vector<std::string> tableMismatches(const Form& form, Table rows);
 
 // The same for the panel of a hosted control: its controls lie on the
 // control's surface, on no form; Form rows, menus and tabs do not apply.
-// The language sets the font name of every control on the panel.
+// The language sets the font name of every control on the panel (an empty
+// name leaves them).
 void applyDesign(Container& surface, Table rows);
 void applyLanguage(Container& surface, Table rows, bool english, const std::string& fontName);
 std::vector<std::string> tableMismatches(const Container& surface, Table rows);

@@ -135,7 +135,9 @@ void trackMouse(QWidget* target, QObject* owner, MouseTrack* track) {
             (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) &&
             static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
         if (!left) {
-            track->now = MouseNow::None;
+            // Only other input ends what was tracked: the widget's own repaint
+            // and the like arrive between a press and the signal it raises.
+            if (e->isInputEvent()) track->now = MouseNow::None;
             return false;
         }
         track->now = e->type() == QEvent::MouseButtonPress ? MouseNow::Press : MouseNow::Release;

@@ -4,7 +4,10 @@
 #include "VbError.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <limits>
+#include <poll.h>
 
 namespace platform {
 
@@ -94,9 +97,56 @@ void EventLoop::doEvents() {
         if (waiting && deadlineAt > now) to = deadlineAt;
         v->advanceTo(std::min(next, to));
     } else {
-        double wait = std::min(next - c.monotonic(), 0.001);
-        if (wait > 0) c.sleepFor(wait);
+        // A wait that yields polls its condition at least every millisecond;
+        // a byte arriving on a serial device ends the pause at once.
+        const double wait = std::min(next - c.monotonic(), 0.001);
+        if (wait > 0) sleepOrWake(wait);
     }
+}
+
+namespace {
+std::vector<pollfd> pollSet(const std::vector<int>& handles) {
+    std::vector<pollfd> set;
+    for (int h : handles)
+        set.push_back(pollfd{h, POLLIN, 0});
+    return set;
+}
+} // namespace
+
+void EventLoop::sleepOrWake(double seconds) {
+    std::vector<int> handles;
+    for (const auto& e : sources_)
+        if (int h = e.source->waitHandle(); h >= 0) handles.push_back(h);
+    if (handles.empty()) {
+        clock().sleepFor(seconds);
+        return;
+    }
+    auto set = pollSet(handles);
+    const int ms = std::max(1, static_cast<int>(std::ceil(seconds * 1000)));
+    ::poll(set.data(), set.size(), ms);
+}
+
+void EventLoop::waitIdle() {
+    Clock& c = clock();
+    if (c.isVirtual()) return;
+    double next = std::numeric_limits<double>::infinity();
+    std::vector<int> handles;
+    for (const auto& e : sources_) {
+        if (e.source->dispatching_) continue;
+        if (auto t = e.source->nextDue()) next = std::min(next, *t);
+        if (int h = e.source->waitHandle(); h >= 0) handles.push_back(h);
+    }
+    const double now = c.monotonic();
+    if (next <= now) return;
+    const double seconds = std::isinf(next) ? -1.0 : next - now;
+    if (idleWait_) {
+        idleWait_(seconds, handles);
+        return;
+    }
+    auto set = pollSet(handles);
+    const int ms = seconds < 0 ? -1 : std::max(1, static_cast<int>(std::ceil(seconds * 1000)));
+    if (set.empty() && ms < 0) return; // nothing could ever wake it
+    ::poll(set.data(), set.size(), ms);
 }
 
 void EventLoop::noteDeadline(double monotonic) {

@@ -29,6 +29,9 @@ public:
     // Deliver what is due. Never re-entered: while it runs, nested passes of the
     // loop skip this source (a VB handler is not re-entered by its own events).
     virtual void dispatch() = 0;
+    // A file descriptor that becomes readable when the source may have
+    // something that nextDue() cannot foresee (bytes on a serial device), or -1.
+    virtual int waitHandle() const { return -1; }
 
 private:
     friend class EventLoop;
@@ -47,6 +50,16 @@ public:
 
     // The toolkit's own pending events (installed by the forms layer).
     void setUiPump(std::function<void()> pump) { uiPump_ = std::move(pump); }
+    // Blocks until the toolkit has input, one of the descriptors is readable,
+    // or `seconds` have passed (never, when negative); installed by the forms
+    // layer. Without it the idle wait polls the descriptors alone.
+    using IdleWait = std::function<void(double seconds, const std::vector<int>& handles)>;
+    void setIdleWait(IdleWait wait) { idleWait_ = std::move(wait); }
+
+    // The main loop between passes: on the real clock, asleep until a source
+    // is due, a descriptor is readable or the toolkit has input; returns at
+    // once when something is due already or the clock is virtual.
+    void waitIdle();
 
     // Program end: set by the main window's unload; every wait that yields
     // checks it through quitRequested() and the main loop ends.
@@ -73,6 +86,9 @@ private:
     std::vector<Entry> sources_;
     std::uint64_t nextId_ = 1;
     std::function<void()> uiPump_;
+    IdleWait idleWait_;
+    // Sleeps at most `seconds` (real clock), waking early for a readable handle.
+    void sleepOrWake(double seconds);
     // How far a virtual clock moves in a pass when nothing at all is pending.
     double idleQuantum_ = 0.01;
     double nearestDeadline_ = 0;

@@ -86,6 +86,12 @@ float CSng(double v) {
         throw VbError(vberr::Overflow, "Overflow");
     return static_cast<float>(v);
 }
+float SingleOrInfinity(double v) {
+    if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+        return v > 0 ? std::numeric_limits<float>::infinity()
+                     : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
 std::int16_t CInt(std::string_view text) {
     return CInt(number(text));
 }

@@ -21,6 +21,9 @@ std::int16_t CInt(double v);
 std::int32_t CLng(double v);
 std::uint8_t CByte(double v);
 float CSng(double v);
+// The Single nearest v; beyond the Single's range, infinity of v's sign (the
+// rounding IEEE arithmetic gives, where a plain conversion is undefined).
+float SingleOrInfinity(double v);
 // The same from a text; a text that is no number raises VbError 13.
 std::int16_t CInt(std::string_view text);
 std::int32_t CLng(std::string_view text);

@@ -210,7 +210,7 @@ void FrmSpectrograph::LoadParameter(const std::string& strFilePath) {
                           EvenFilterPositions(b.filterCount, b.wheelSteps));
         const long n = static_cast<long>(b.filterStarts.size());
         CboUseFilterNumber[0].setText(std::to_string(n));
-        std::array<double, 6> starts{};
+        std::vector<double> starts(static_cast<std::size_t>(n) + 1, 0.0);
         for (long i = 1; i <= n; ++i) {
             const std::string& text = b.filterStarts[static_cast<std::size_t>(i - 1)];
             TxtP1[static_cast<int>(i)].setText(text);

@@ -148,6 +148,11 @@ void FrmSpectrograph::connectFailed(bool readSequenceOpen) {
 
 bool FrmSpectrograph::identifyInstrument(const platform::Stopwatch& t0) {
     auto& m = Module();
+    // Every "?" is answered sooner or later by an instrument that is only
+    // slow: the answers still owed when one identifies it are let arrive and
+    // dropped before the next command, or they would be read as its reply.
+    int asked = 0;
+    int answered = 0;
     for (;;) {
         platform::DoEvents();
         StrReceiver.clear();
@@ -157,17 +162,23 @@ bool FrmSpectrograph::identifyInstrument(const platform::Stopwatch& t0) {
         StrCommand = std::string("?") + CR;
         BlnBusy = true;
         MSComm1.setOutput(StrCommand);
+        ++asked;
         Timer1.setInterval(50);
         Timer1.setEnabled(true);
         while (Timer1.Enabled() && !quitting())
             platform::DoEvents();
         platform::DoEvents();
 
+        // What the 50 ms check found is judged.
         const std::string reply = StrReceiver;
+        const auto identified = [&] {
+            dropLateAnswers(asked - answered - CompleteReplies(StrReceiver));
+            return true;
+        };
         if (reply.size() < 6) {
             ChkElectricDoubleOut.setEnabled(false);
             LblModul.setCaption(" Unknow");
-            if (reply == ReplyOK) return true;
+            if (reply == ReplyOK) return identified();
         } else {
             const auto pieces = splitAtCr(reply);
             if (pieces.size() >= 3 && pieces[2] == "OK") {
@@ -181,12 +192,8 @@ bool FrmSpectrograph::identifyInstrument(const platform::Stopwatch& t0) {
                     Frame6.setEnabled(false);
                     Frame8.setEnabled(false);
                 }
-                return true;
+                return identified();
             }
-            // A slow reply cut by the 50 ms check is one failed attempt. Its
-            // rest is let arrive now, so that it is not taken for the answer
-            // to the next "?".
-            if (pieces.size() < 3 && !EndsInTerminator(StrReceiver)) Delay(0.5);
         }
 
         // A failed attempt.
@@ -199,6 +206,11 @@ bool FrmSpectrograph::identifyInstrument(const platform::Stopwatch& t0) {
         // focus from the user twenty times a second.
         if (!askAgain && !(FrmWaitRef().loaded() && FrmWaitRef()().Visible()))
             FrmWaitRef()().Show();
+        // A slow reply cut by the 50 ms check is one failed attempt, however
+        // little of it came; its rest is let arrive now and dropped with it,
+        // so that it is not taken for the answer to the next "?".
+        if (!reply.empty() && !EndsInTerminator(reply)) Delay(0.5);
+        answered += CompleteReplies(StrReceiver);
         if (t0.passed(3.0)) {
             FrmWait& box = FrmWaitRef()();
             box.Label1.setCaption(
@@ -217,6 +229,26 @@ bool FrmSpectrograph::identifyInstrument(const platform::Stopwatch& t0) {
             return false;
         }
     }
+}
+
+int FrmSpectrograph::CompleteReplies(const std::string& text) {
+    int n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == CR && EndsInTerminator(text.substr(0, i + 1))) ++n;
+    return n;
+}
+
+void FrmSpectrograph::dropLateAnswers(int owed) {
+    while (owed > 0 && !quitting()) {
+        StrReceiver.clear();
+        LngCom_Mode = ReplyMode::Query;
+        Delay(0.5);
+        const int came = CompleteReplies(StrReceiver);
+        // Silence, or a reply that stops short: nothing more is coming.
+        if (came == 0 || !EndsInTerminator(StrReceiver)) break;
+        owed -= came;
+    }
+    StrReceiver.clear();
 }
 
 void FrmSpectrograph::ConnectSpec() {
@@ -277,7 +309,13 @@ void FrmSpectrograph::ConnectSpec() {
                                      std::string("提示"));
                 return;
             }
-            if (StrReceiver != ErrorReply(6)) return;
+            if (StrReceiver != ErrorReply(6)) {
+                // No answer, or not one of the three: the instrument may
+                // have opened its read sequence all the same, and the window
+                // must not look connected to an instrument it cannot read.
+                connectFailed(true);
+                return;
+            }
             // The instrument must be reset: an empty write sequence, then
             // identify it again.
             if (++recoveries > MaxRecoveries) {
@@ -328,7 +366,9 @@ void FrmSpectrograph::ConnectSpec() {
         if (ChkSwitchWL.Value() == 1) {
             QuerySpec("A");
             failIf(StrReceiver.empty());
-            const long step = wholeField(splitAtCr(StrReceiver)[0]);
+            // The leading number of the first field: a field that starts
+            // otherwise reads as step 0 rather than failing the whole connect.
+            const long step = LeadingLong(splitAtCr(StrReceiver)[0]);
             TxtMirrorWL.setText(platform::StrDouble(StepToWavelengh(1, step)));
         }
 

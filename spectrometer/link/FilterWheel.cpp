@@ -65,12 +65,9 @@ void FrmSpectrograph::CboUseFilterNumber_Click(int Index) {
     }
 }
 
-void FrmSpectrograph::ChkUseFilter_Click() {
-    // The check box's own change in code: the event only clears the flag.
-    if (valueInCode_) {
-        BlnIgnoreClick = false;
-        return;
-    }
+void FrmSpectrograph::ChkUseFilter_MouseUp(int, int, float, float) {
+    // The mouse's click alone: a change in code or from the keyboard sends
+    // nothing.
     if (RefusedInDemo()) {
         BlnIgnoreClick = true;
         return;
@@ -244,8 +241,9 @@ void FrmSpectrograph::SetNewFilterWheel(long FilterCount, long FirstFilterPos,
 }
 
 void FrmSpectrograph::SetFilterWorkWaveL(long UsingFilterCounts,
-                                         const std::array<double, 6>& StartWaveLength) {
+                                         const std::vector<double>& StartWaveLength) {
     if (UsingFilterCounts < 0 || UsingFilterCounts > 5) return;
+    if (static_cast<long>(StartWaveLength.size()) - 1 < UsingFilterCounts) return;
     try {
         BusyScope busy(BlnBusy);
         QuerySpec("S");
@@ -270,7 +268,9 @@ void FrmSpectrograph::SetFilterWorkWaveL(long UsingFilterCounts,
 }
 
 void FrmSpectrograph::wireFilterWheel() {
-    ChkUseFilter.Click = [this] { ChkUseFilter_Click(); };
+    ChkUseFilter.MouseUp = [this](int b, int s, float x, float y) {
+        ChkUseFilter_MouseUp(b, s, x, y);
+    };
     CmdFilterSet.Click = [this] { CmdFilterSet_Click(); };
     CboUseFilterNumber[0].Click = [this] { CboUseFilterNumber_Click(0); };
 }

@@ -225,7 +225,9 @@ void FrmSpectrograph::CmdRun_Click() {
     try {
         EnableTrueOrFalse(false);
         BlnBusy = true;
-        DblTargetWaveL = static_cast<float>(*platform::ParseNumber(CboTarget.Text()));
+        // A typed target beyond the Single's range stays beyond every limit:
+        // it gets the range box (or the non-negative one), never a move.
+        DblTargetWaveL = platform::SingleOrInfinity(*platform::ParseNumber(CboTarget.Text()));
         if (DblTargetWaveL < 0) {
             MsgBox(Lang("输入值不能为负!", "Please enter a positive number."), vbInformation,
                    std::string());
@@ -280,9 +282,7 @@ void FrmSpectrograph::CmdMaxHand1_MouseDown(int Button, int, float, float) {
         }
     } catch (const std::exception&) {
     }
-    BlnBusy = false;
-    RefreshPosition();
-    BlnHoldPressing = false;
+    endHoldPress();
 }
 
 void FrmSpectrograph::CmdMinHand1_MouseDown(int Button, int, float, float) {
@@ -308,8 +308,18 @@ void FrmSpectrograph::CmdMinHand1_MouseDown(int Button, int, float, float) {
         }
     } catch (const std::exception&) {
     }
+    endHoldPress();
+}
+
+void FrmSpectrograph::endHoldPress() {
     BlnBusy = false;
-    RefreshPosition();
+    try {
+        RefreshPosition();
+    } catch (const std::exception&) {
+        // A port that failed during the hold: no box, and the link is free
+        // again for the next control.
+    }
+    BlnBusy = false;
     BlnHoldPressing = false;
 }
 
@@ -324,7 +334,11 @@ void FrmSpectrograph::CmdMaxHand1_MouseUp(int Button, int, float, float) {
     }
     LngCom_Mode = ReplyMode::Query;
     StrReceiver.clear();
-    MSComm1.setOutput(std::string("*") + CR);
+    try {
+        MSComm1.setOutput(std::string("*") + CR);
+    } catch (const std::exception&) {
+        // The port is gone: the press's own wait ends on its time-out.
+    }
 }
 
 void FrmSpectrograph::CmdGotoZero_Click() {

@@ -132,8 +132,9 @@ long FrmSpectrograph::ChangeWavelenghToStep(double& WaveLengh) {
     const int g = sectorOf(static_cast<double>(LngCurrentPos), N, LngSpecGratingCounts);
     if (g == 0) return 0;
     const double K = SngEmendation[static_cast<std::size_t>(g)];
-    if (static_cast<float>(WaveLengh) >= static_cast<float>(K)) WaveLengh = K - 1;
-    if (static_cast<float>(WaveLengh) <= static_cast<float>(-K)) WaveLengh = 1 - K;
+    const float w = platform::SingleOrInfinity(WaveLengh);
+    if (w >= static_cast<float>(K)) WaveLengh = K - 1;
+    if (w <= static_cast<float>(-K)) WaveLengh = 1 - K;
     const double root = std::sqrt(K * K - WaveLengh * WaveLengh);
     const float theta = root > 0 ? static_cast<float>(std::atan(WaveLengh / root)) : 0.0f;
     const double Nd = static_cast<double>(N);

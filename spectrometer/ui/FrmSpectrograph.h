@@ -84,7 +84,9 @@ public:
     void SetInstrumentType(const std::string& Instument, const std::string& Types);
     void SetNewFilterWheel(long FilterCount, long FirstFilterPos, long FilterTotalSteps,
                            const std::array<long, 8>& Filterpos);
-    void SetFilterWorkWaveL(long UsingFilterCounts, const std::array<double, 6>& StartWaveLength);
+    // StartWaveLength(i) is filter i's start, element 0 unused; an array too
+    // short for the count sends nothing.
+    void SetFilterWorkWaveL(long UsingFilterCounts, const std::vector<double>& StartWaveLength);
     void SetMirrorAnchor(long lngPos);
     void GetTessaroMode();
     void ChangeRunSpeed(int speed);
@@ -233,6 +235,11 @@ public:
     // The polling of step "?": true once the instrument has identified itself,
     // false when the connect ended in demo mode (time-out or Demo button).
     bool identifyInstrument(const platform::Stopwatch& t0);
+    // The number of whole replies (each ended by its terminator) in a text.
+    static int CompleteReplies(const std::string& text);
+    // Lets the answers still owed to earlier "?" arrive (each within 0.5 s of
+    // the one before) and drops them; ends at the first silence.
+    void dropLateAnswers(int owed);
     void endInDemoMode();
     // Fills the grating table, the grating lists and the shown rows from the
     // instrument description.
@@ -246,7 +253,7 @@ public:
     // Shows the rows 0..N of the start wavelengths for the chosen filter count.
     void CboUseFilterNumber_Click(int Index);
     // The wheel on or off: "S", "f1"/"f0", "E" + group + "1", then the read-back.
-    void ChkUseFilter_Click();
+    void ChkUseFilter_MouseUp(int Button, int Shift, float X, float Y);
     // Programs every grating's filter table from the typed start wavelengths.
     void CmdFilterSet_Click();
     // Reads the wheel's state, geometry and the reference grating's filter table
@@ -345,6 +352,9 @@ public:
     void CmdMaxHand1_MouseDown(int Button, int Shift, float X, float Y);
     void CmdMinHand1_MouseDown(int Button, int Shift, float X, float Y);
     void CmdMaxHand1_MouseUp(int Button, int Shift, float X, float Y);
+    // The end of a hold press on every way out: the position read back,
+    // BlnBusy clear, without a message.
+    void endHoldPress();
     void CmdGotoZero_Click();
     void wireManualMotion();
     // The grating query of the manual controls: "g" in reply mode; BlnBusy stays set.

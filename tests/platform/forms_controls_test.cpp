@@ -32,6 +32,9 @@ struct Bench {
 
     Bench() {
         chk.Click = [this] { events.push_back("chk.Click"); };
+        chk.MouseUp = [this](int b, int, float, float) {
+            events.push_back("chk.MouseUp" + std::to_string(b));
+        };
         for (int i = 0; i < opt.Count(); ++i) {
             opt[i].Click = [this, i] { events.push_back("opt" + std::to_string(i) + ".Click"); };
             opt[i].MouseUp = [this, i](int, int, float, float) {
@@ -96,17 +99,17 @@ TEST_F(FormsControls, CodeAndUserRaiseEachEventOnceAndNothingWhenUnchanged) {
         {"check clicked by user",
          {},
          [](Bench& b) { b.chk.click(); },
-         {"chk.Click"},
+         {"chk.Click", "chk.MouseUp1"},
          [](Bench& b) { return b.chk.Value() == 1; }},
         {"checked box clicked by user",
          [](Bench& b) { b.chk.setValue(1); },
          [](Bench& b) { b.chk.click(); },
-         {"chk.Click"},
+         {"chk.Click", "chk.MouseUp1"},
          [](Bench& b) { return b.chk.Value() == 0; }},
         {"grey box clicked by user",
          [](Bench& b) { b.chk.setValue(2); },
          [](Bench& b) { b.chk.click(); },
-         {"chk.Click"},
+         {"chk.Click", "chk.MouseUp1"},
          [](Bench& b) { return b.chk.Value() == 0; }},
         {"option set in code",
          {},
@@ -183,6 +186,11 @@ TEST_F(FormsControls, CodeAndUserRaiseEachEventOnceAndNothingWhenUnchanged) {
          [](Bench& b) { b.cboEdit.type("0"); },
          {"cboEdit.Change"},
          [](Bench& b) { return b.cboEdit.Text() == "6000" && b.cboEdit.ListIndex() == -1; }},
+        {"combo typed to an entry's text and Enter",
+         [](Bench& b) { b.cboEdit.setText("12"); },
+         [](Bench& b) { b.cboEdit.type("00\r"); },
+         {"cboEdit.Change", "cboEdit.Change"},
+         [](Bench& b) { return b.cboEdit.Text() == "1200" && b.cboEdit.ListIndex() == -1; }},
         {"typed combo back to its entry",
          [](Bench& b) {
              b.cboEdit.setListIndex(0);
@@ -391,11 +399,13 @@ TEST_F(FormsControls, ButtonMouseEventsComeDownUpClick) {
     // A release without a press is no click.
     b.cmd.release();
     EXPECT_EQ(b.take(), Events{});
-    // Disabled between press and release: the user cannot finish the click.
+    // Disabled between press and release: the user cannot finish the click,
+    // and the hold ends there (a greyed button never gets its release).
     b.cmd.press();
     b.cmd.setEnabled(false);
+    EXPECT_EQ(b.take(), (Events{"cmd.MouseDown1", "cmd.MouseUp1"}));
     b.cmd.release();
-    EXPECT_EQ(b.take(), Events{"cmd.MouseDown1"});
+    EXPECT_EQ(b.take(), Events{});
 }
 
 TEST_F(FormsControls, MouseArgumentsAreInTwipsFromTheButtonCorner) {

@@ -196,6 +196,18 @@ TEST_F(FormsQt, MouseAndKeyboardFromQtRaiseTheirOwnEvents) {
     events.clear();
     sendKeyPress(w, Qt::Key_Space, QStringLiteral(" "));
     EXPECT_EQ(events, std::vector<std::string>{"click"});
+
+    // A check box: its mouse-up follows the mouse's click, never the keyboard's.
+    CheckBox chk{form, "Check1"};
+    chk.Move(0, 600, 1500, 300);
+    chk.Click = [&] { events.push_back("click " + std::to_string(chk.Value())); };
+    chk.MouseUp = [&](int, int, float, float) { events.push_back("up"); };
+    events.clear();
+    chk.click();
+    EXPECT_EQ(events, (std::vector<std::string>{"click 1", "up"}));
+    events.clear();
+    sendKeyPress(chk.widget(), Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(events, std::vector<std::string>{"click 0"});
 }
 
 TEST_F(FormsQt, QtStateFollowsTheControlsWithoutItsOwnGrouping) {

@@ -196,6 +196,11 @@ TEST_F(FormTable, AHostedPanelIsLaidOutTranslatedAndCheckedFromItsTable) {
     EXPECT_EQ(p.LblName[1].Caption(), "-");
     EXPECT_TRUE(p.LblName[1].FontBold());
     EXPECT_EQ(p.CmdGo.Caption(), "走");
+    // No font name: the texts change, every font stays.
+    p.CmdGo.setFontName("Courier");
+    applyLanguage(p.surface, rows, true, "");
+    EXPECT_EQ(p.CmdGo.Caption(), "Go");
+    EXPECT_EQ(p.CmdGo.FontName(), "Courier");
     applyLanguage(p.surface, rows, true, "Arial");
     EXPECT_EQ(p.Frame1.Caption(), "Group");
     EXPECT_EQ(p.LblName[0].Caption(), "Zero");
@@ -226,4 +231,40 @@ TEST_F(FormTable, AHostedPanelIsLaidOutTranslatedAndCheckedFromItsTable) {
         EXPECT_EQ(other.controlList()->control("LblOrphan"), orphan.get());
     }
     orphan.reset();
+}
+
+TEST_F(FormTable, ABuildsChangesReplaceOnlyWhatTheyGive) {
+    const Row base[] = {
+        {Kind::Label,
+         "LblName",
+         0,
+         "Frame1",
+         {120, 240, 1000, 255},
+         "零",
+         {"零", "Zero"},
+         {},
+         {14}},
+        {Kind::Label, "LblName", 1, "Frame1", {120, 600, 1000, 255}, "一", {"一", "One"}},
+        {Kind::CommandButton, "CmdGo", -1, nullptr, {2000, 2100, 975, 375}, "走"},
+    };
+    const Row changes[] = {
+        {Kind::Label, "LblName", 1, {}, {60, 60, 900, 225}},
+        {Kind::CommandButton, "CmdGo", -1, {}, {}, "去", {"去", "Go"}, {}, {}, true},
+        // Another kind or index changes nothing.
+        {Kind::Label, "CmdGo", -1, {}, {1, 1, 1, 1}, "x"},
+        {Kind::Label, "LblName", 2, {}, {1, 1, 1, 1}, "x"},
+    };
+    const std::vector<Row> rows = withChanges(base, changes);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at.top, 240);
+    EXPECT_EQ(rows[0].font.size, 14);
+    EXPECT_STREQ(rows[0].caption, "零");
+    EXPECT_EQ(rows[1].at.left, 60);
+    EXPECT_EQ(rows[1].at.height, 225);
+    EXPECT_STREQ(rows[1].text.en, "One");
+    EXPECT_STREQ(rows[1].container, "Frame1");
+    EXPECT_EQ(rows[2].at.left, 2000);
+    EXPECT_STREQ(rows[2].caption, "去");
+    EXPECT_STREQ(rows[2].text.zh, "去");
+    EXPECT_TRUE(rows[2].hidden);
 }

@@ -262,9 +262,13 @@ TEST_F(MfcDialog, DynamicCheckBoxesTakeTheColourHookAndGoWithTheirObject) {
     test::click(box.get());
     EXPECT_EQ(box->GetCheck(), 0);
     box->Invalidate();
-    test::pump();
-    test::repaint(box.get());
-    EXPECT_GT(box->painted, 0);
+    // On a real display the dialog paints once the X server has shown it.
+    EXPECT_TRUE(test::pumpUntil(
+        [&] {
+            test::repaint(box.get());
+            return box->painted > 0;
+        },
+        10.0));
     box.reset();
     EXPECT_EQ(dlg.GetDlgItem(9001), nullptr);
     dlg.DestroyWindow();

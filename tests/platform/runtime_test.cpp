@@ -1,4 +1,5 @@
 // The runtime's conversions, clock, event loop and timers.
+#include "platform/comm/MSComm.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/RunAfter.h"
@@ -8,6 +9,12 @@
 #include "tests/support/Fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -154,4 +161,60 @@ TEST(Stopwatch, ComparesInSinglePrecisionWithinTheDay) {
     vc->advance(0.01);
     EXPECT_TRUE(w.passed(2.0));
     setClock(old);
+}
+
+// The main loop between events, on the real clock: asleep until a timer is
+// due or a byte arrives, not waking on a period with nothing to do.
+TEST_F(RuntimeTest, TheIdleLoopSleepsUntilSomethingIsDue) {
+    auto virtualTime = platform::setClock(std::make_shared<RealClock>());
+    auto& loop = EventLoop::instance();
+    auto idleLoop = [&loop](const std::function<bool()>& done) {
+        while (!done()) {
+            DoEvents();
+            loop.waitIdle();
+        }
+    };
+
+    // A timer: a few passes for each tick, not one a millisecond.
+    TimerControl timer;
+    int ticks = 0;
+    timer.onTimer = [&] { ++ticks; };
+    timer.setInterval(100);
+    timer.setEnabled(true);
+    const auto before = loop.passes();
+    idleLoop([&] { return ticks == 3; });
+    timer.setEnabled(false);
+    // About 300 at a pass a millisecond; the window system's own events (on
+    // an X server) add a few.
+    EXPECT_LT(loop.passes() - before, 100u);
+
+    // A byte on a serial device ends the sleep, with no timer due before it.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    writeFile("Ports.ini", std::string("[Ports]\nCOM7=") + ::ptsname(master) + "\n");
+    comm::MSComm port;
+    port.setCommPort(7);
+    port.setPortOpen(true);
+    std::string got;
+    port.OnComm = [&] { got += port.Input(); };
+    TimerControl fallback; // only so that a sleep that never wakes ends the test
+    bool fellBack = false;
+    fallback.onTimer = [&] { fellBack = true; };
+    fallback.setInterval(10000);
+    fallback.setEnabled(true);
+    std::thread peer([master] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        (void)!::write(master, "x", 1);
+    });
+    const auto beforeByte = loop.passes();
+    idleLoop([&] { return !got.empty() || fellBack; });
+    peer.join();
+    EXPECT_EQ(got, "x");
+    EXPECT_FALSE(fellBack);
+    EXPECT_LT(loop.passes() - beforeByte, 25u); // about 50 at a pass a millisecond
+    port.setPortOpen(false);
+    ::close(master);
+    platform::setClock(virtualTime);
 }

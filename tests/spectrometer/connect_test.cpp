@@ -7,6 +7,7 @@
 #include "platform/runtime/RunAfter.h"
 #include "platform/runtime/Vb.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -415,6 +416,25 @@ TEST_F(Connect, ReplyCutByTheFiftyMillisecondCheck) {
     EXPECT_EQ(peer->commands, concat({{"?", "?", "Q", "L", "T01", "T02", "P", "W", "E"}, Tail}));
 }
 
+// A reply cut after a few characters: its rest comes after the check and is
+// dropped with it, never read as the start of the next attempt's answer.
+TEST_F(Connect, ShortCutReplyLeavesNothingForTheNextAttempt) {
+    peer->onCommand = [this, inner = peer->onCommand](auto& line, const std::string& cmd) {
+        if (cmd == "?" && ++asked == 1) {
+            peer->send("CDX", 0.01);
+            peer->send(" 0750\r0\rOK\r", 0.09);
+            return;
+        }
+        inner(line, cmd);
+    };
+    w->ConnectSpec();
+    EXPECT_TRUE(boxes_->shown.empty());
+    EXPECT_TRUE(Module().BlnSpecConnected);
+    EXPECT_EQ(w->LblModul.Caption(), "ABC 42");
+    EXPECT_EQ(w->IntSpecModel, 42);
+    EXPECT_EQ(peer->commands, concat({{"?", "?", "Q", "L", "T01", "T02", "P", "W", "E"}, Tail}));
+}
+
 // An interrupted motion leaves the motion mode behind.
 TEST_F(Connect, IdentifiesAfterABrokenOffMotion) {
     w->LngCom_Mode = 1;
@@ -453,8 +473,10 @@ TEST_F(Connect, AnswersToQ) {
          true,
          {"?", "Q"},
          {"未找到光谱仪参数，请与厂家联系！"}},
-        {"no answer", [](int) { return std::string(); }, true, {"?", "Q"}, {}},
-        {"E05", [](int) { return std::string("E05\r"); }, true, {"?", "Q"}, {}},
+        // Not one of the three answers: the failure path, which closes the
+        // read sequence that "Q" may have opened.
+        {"no answer", [](int) { return std::string(); }, false, {"?", "Q", "E"}, {FailedZh}},
+        {"E05", [](int) { return std::string("E05\r"); }, false, {"?", "Q", "E"}, {FailedZh}},
         {"E06 once",
          [](int n) { return std::string(n == 1 ? "E06\r" : "OK\r"); },
          true,
@@ -486,7 +508,7 @@ TEST_F(Connect, AnswersToQ) {
         EXPECT_EQ(Module().BlnSpecConnected, c.connected);
         EXPECT_EQ(w->TxtDemo.Visible(), !c.connected);
         EXPECT_FALSE(w->BlnBusy);
-        if (c.commands.size() == 2) {
+        if (c.commands.size() <= 3) {
             EXPECT_EQ(w->LngSpecTotalSteps, 36000); // nothing read
         }
         fresh();
@@ -510,7 +532,6 @@ TEST_F(Connect, BrokenRepliesInsideTheReadSequence) {
         {"T02", "0\r99999999999\r600\r500\rOK\r", 0},
         {"P", "1\rzz\r0\r0\r0\rOK\r", 0},
         {"A", "", 1},
-        {"A", "\x02\x03\rOK\r", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " answered " + c.reply);
@@ -546,6 +567,74 @@ TEST_F(Connect, BrokenRepliesInsideTheReadSequence) {
         EXPECT_EQ(after.ZeroPos, before.ZeroPos);
         EXPECT_EQ(after.Emendation, before.Emendation);
         EXPECT_EQ(after.BlazeWaveL, before.BlazeWaveL);
+        fresh();
+    }
+}
+
+// The exit's switching step is the leading number of the first field of
+// the "A" reply; a field that does not start with one reads as step 0 and the
+// instrument still connects.
+TEST_F(Connect, TheExitSwitchingStepIsTheLeadingNumberOfItsField) {
+    struct Case {
+        const char* reply;
+        long step;
+    } cases[] = {{"\x02\x03\rOK\r", 0}, {"1500 steps\r2200\rOK\r", 1500}, {"200\rOK\r", 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.reply));
+        describeInstrument();
+        replies["A"] = c.reply;
+        replies["P"] = "0\r0\r0\r0\r0\rOK\r";
+        w->BlnIgnoreClick = true;
+        w->ChkSwitchWL.setValue(1);
+        w->BlnIgnoreClick = false;
+        std::string shown;
+        peer->onCommand = [&, inner = peer->onCommand](auto& line, const std::string& cmd) {
+            // What the connect's own "A" showed, before the exit's read-back.
+            if (cmd == "W") shown = w->TxtMirrorWL.Text();
+            inner(line, cmd);
+        };
+
+        w->ConnectSpec();
+
+        EXPECT_TRUE(boxes_->shown.empty());
+        EXPECT_TRUE(Module().BlnSpecConnected);
+        EXPECT_EQ(shown, platform::StrDouble(w->StepToWavelengh(1, c.step)));
+        fresh();
+    }
+}
+
+// An instrument whose every reply starts 60 or 100 ms late: the answers to
+// the extra polls arrive during the next ones and are dropped before the next
+// command, so the whole instrument is read as from a quick one, and each read
+// sequence is closed.
+TEST_F(Connect, ASlowInstrumentConnectsFully) {
+    auto readAfterPoll = [](const Lines& l) {
+        const auto q = std::find(l.begin(), l.end(), "Q");
+        return Lines(q, l.end());
+    };
+    Lines quick;
+    for (double late : {0.005, 0.06, 0.1}) {
+        SCOPED_TRACE(late);
+        auto mono = std::make_shared<sim::Monochromator>(sim::standardMonochromator(3));
+        mono->setLatency(late);
+        platform::comm::attachSimulator(1, mono);
+
+        w->ConnectSpec();
+
+        EXPECT_TRUE(boxes_->shown.empty());
+        EXPECT_TRUE(Module().BlnSpecConnected);
+        EXPECT_EQ(w->LblModul.Caption(), "CDX 750");
+        EXPECT_EQ(w->LngSpecTotalSteps, 36000);
+        EXPECT_NEAR(w->SngEmendation[3], 6666.667f, 0.001);
+        const Lines& l = mono->lines();
+        if (late > 0.05) {
+            EXPECT_GT(std::count(l.begin(), l.end(), "?"), 1);
+        }
+        if (quick.empty())
+            quick = readAfterPoll(l);
+        else
+            EXPECT_EQ(readAfterPoll(l), quick);
+        EXPECT_EQ(std::count(l.begin(), l.end(), "Q"), std::count(l.begin(), l.end(), "E"));
         fresh();
     }
 }

@@ -7,6 +7,9 @@
 #include "platform/comm/Simulator.h"
 #include "platform/runtime/Vb.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -205,6 +208,15 @@ TEST_F(FilterWheel, SwitchingTheWheelWritesAndReadsBack) {
         EXPECT_FALSE(w->BlnBusy);
         EXPECT_FALSE(w->BlnIgnoreClick);
     }
+    // The space bar toggles the box, and the wheel is left alone.
+    peer->commands.clear();
+    const int before = w->ChkUseFilter.Value();
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(w->ChkUseFilter.widget(), &key);
+    }
+    EXPECT_NE(w->ChkUseFilter.Value(), before);
+    EXPECT_TRUE(peer->commands.empty());
 }
 
 TEST_F(FilterWheel, TheClickFlagAndDemoMode) {
@@ -392,8 +404,9 @@ TEST_F(FilterWheel, BackupTablesStopAtTheFirstInvalidGratingAndRefuseBadCounts) 
               (Lines{"S", "p12", str(stepOf(1, 400)), "1", str(stepOf(1, 99999)), "2", "E01"}));
 
     peer->commands.clear();
-    w->SetFilterWorkWaveL(6, {});
-    w->SetFilterWorkWaveL(-1, {});
+    w->SetFilterWorkWaveL(6, {0, 1, 2, 3, 4, 5, 6});
+    w->SetFilterWorkWaveL(-1, {0});
+    w->SetFilterWorkWaveL(3, {0, 400, 500}); // no element for filter 3
     EXPECT_TRUE(peer->commands.empty());
     EXPECT_TRUE(boxes_->shown.empty());
 }

@@ -558,3 +558,39 @@ TEST_F(Kovrin, ChannelModeSetsOnlyTheChannelButtons) {
         }
     }
 }
+
+// After a reading, the choices under the mode read back can be made, a change
+// of mode by the user moves which pair can be chosen, and the reconnect button
+// connects the unit on its own port again.
+TEST_F(Kovrin, ModeChoicesAndReconnectWorkAfterAReading) {
+    behindTheLink();
+    w->SSTab1.setTab(1);
+    w->SSTab4.setTab(1);
+    unit->settings().mode = "0000010"; // ratio, A then B
+    ASSERT_TRUE(viaSpec());
+    ASSERT_TRUE(w->OptRatioMethod.Value());
+    w->OptRatioMethodBA.click();
+    EXPECT_TRUE(w->OptRatioMethodBA.Value());
+
+    struct Step {
+        OptionButton* mode;
+        bool single;
+    } steps[] = {{&w->OptSingleChannel, true}, {&w->OptRatioMethod, false}};
+    for (const auto& s : steps) {
+        s.mode->click();
+        EXPECT_TRUE(s.mode->Value()) << s.mode->Name();
+        EXPECT_EQ(w->OptSingleChannelA.Enabled(), s.single) << s.mode->Name();
+        EXPECT_EQ(w->OptSingleChannelB.Enabled(), s.single) << s.mode->Name();
+        EXPECT_EQ(w->OptRatioMethodAB.Enabled(), !s.single) << s.mode->Name();
+        EXPECT_EQ(w->OptRatioMethodBA.Enabled(), !s.single) << s.mode->Name();
+    }
+
+    onOwnPort();
+    unit->clearTrace();
+    Module().BlnDAConnected = false;
+    w->CmdReConnect.setVisible(true);
+    w->CmdReConnect.click();
+    EXPECT_EQ(unit->lines(), (std::vector<std::string>{"q", "a"}));
+    EXPECT_TRUE(Module().BlnDAConnected);
+    EXPECT_FALSE(w->CmdReConnect.Visible());
+}

@@ -1,9 +1,13 @@
 // The manual motion controls against the simulated monochromator.
+#include "tests/support/OnScreen.h"
 #include "tests/support/SimWindowFixture.h"
 
 #include "platform/runtime/RunAfter.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace moravel;
 using testing_support::SimWindowTest;
@@ -75,6 +79,19 @@ TEST_F(Manual, TargetInputErrors) {
     w->CmdRun.click();
     EXPECT_EQ(boxes_->prompts(), std::vector<std::string>{"请输入数字！"});
     EXPECT_TRUE(lines().empty());
+    // Beyond the range of a Single: the boxes of the limits, nothing moves.
+    struct Huge {
+        const char* typed;
+        const char* box;
+    } huge[] = {{"1e40", "目标波长超出1号光栅范围！"}, {"-1e40", "输入值不能为负!"}};
+    for (const auto& h : huge) {
+        boxes_->clear();
+        w->CboTarget.setText(h.typed);
+        w->CmdRun.click();
+        EXPECT_EQ(boxes_->prompts(), std::vector<std::string>{h.box}) << h.typed;
+        EXPECT_FALSE(sent("B")) << h.typed;
+        EXPECT_FALSE(w->BlnBusy) << h.typed;
+    }
     w->CboTarget.setText("0");
     w->CmdRun.click();
     EXPECT_TRUE(sent("B" + std::to_string(stepOn(1, 0))));
@@ -295,4 +312,109 @@ TEST_F(Manual, AReleaseAfterTheMoveEndedLeavesTheReadBackAlone) {
     EXPECT_NEAR(w->DblCurrentWaveL, 1666.667 * 0.848048096156426, 0.5);
     EXPECT_NE(readFile("System.ini").find("CurrentGrating=1"), std::string::npos);
     EXPECT_FALSE(w->BlnBusy);
+}
+
+// On a real display, with the X server's pointer: the hold-to-move buttons
+// repaint as they go down and up, the pointer may leave the button before it
+// goes up, and the window may lose the mouse while it is held. Every way the
+// hold ends sends "*", and the turret stops short of the end of its range.
+TEST_F(Manual, HoldToMoveStopsOnScreen) {
+    if (!testing_support::onScreen()) GTEST_SKIP() << "needs an X display";
+    using testing_support::Xdotool;
+    QWidget other;
+    other.setGeometry(1300, 900, 200, 100);
+    struct Case {
+        const char* what;
+        CommandButton* button;
+        std::vector<std::string> end; // what the pointer does after its press
+    } cases[] = {
+        {"released on the button", &w->CmdMaxHand1, {"sleep", "0.4", "mouseup", "1"}},
+        {"released on the toolbar's button", &w->CmdMaxHand, {"sleep", "0.4", "mouseup", "1"}},
+        {"dragged off and released outside",
+         &w->CmdMaxHand1,
+         {"sleep", "0.2", "mousemove_relative", "--sync", "250", "200", "sleep", "0.2", "mouseup",
+          "1"}},
+        {"the window loses the mouse",
+         &w->CmdMaxHand1,
+         {"sleep", "0.4", "windowfocus", "--sync", "OTHER", "sleep", "0.2", "mouseup", "1"}},
+    };
+    ASSERT_TRUE(testing_support::showExposed(&other));
+    {
+        testing_support::RealClockScope realTime;
+        w->Show();
+        ASSERT_TRUE(testing_support::showExposed(w->CmdMaxHand1.widget()));
+    }
+    // The window that loses the mouse comes last: it stays inactive then.
+    for (const auto& c : cases) {
+        standAt(1, 300);
+        mono->state().speed = 0; // 100 steps a second: a long way to the top
+        testing_support::RealClockScope realTime;
+        const auto at = testing_support::centreOnScreen(c.button->widget());
+        std::vector<std::string> gesture{"mousemove",          "--sync",    std::to_string(at.x),
+                                         std::to_string(at.y), "mousedown", "1"};
+        for (std::string step : c.end)
+            gesture.push_back(step == "OTHER" ? testing_support::windowId(&other) : step);
+        Xdotool pointer(gesture);
+        EXPECT_TRUE(testing_support::serveUntil([&] { return sent("*") && !w->BlnHoldPressing; }))
+            << c.what;
+        EXPECT_TRUE(pointer.finish()) << c.what;
+        // The press may see the release come once more after the window lost
+        // the mouse: let it arrive.
+        testing_support::serveUntil([] { return false; }, 0.2);
+        const auto l = lines();
+        ASSERT_GE(l.size(), 3u) << c.what;
+        EXPECT_EQ(l[0], "g") << c.what;
+        EXPECT_EQ(l[1].substr(0, 1), "B") << c.what;
+        EXPECT_EQ(l[2], "*") << c.what;
+        EXPECT_EQ(std::count(l.begin(), l.end(), "*"), 1) << c.what;
+        EXPECT_GT(w->DblCurrentWaveL, 300) << c.what;
+        EXPECT_LT(w->DblCurrentWaveL, 600) << c.what;
+        EXPECT_FALSE(w->BlnBusy) << c.what;
+        EXPECT_TRUE(boxes_->prompts().empty()) << c.what;
+    }
+    w->Hide();
+}
+
+// The port fails while a hold press waits for its move: the press ends
+// without a box and leaves the link free, so the controls work again once
+// the port is back.
+TEST_F(Manual, APortFailingDuringAHoldLeavesTheControlsWorking) {
+    standAt(1, 300);
+    platform::RunAfter(0.3, [this] { w->MSComm1.setPortOpen(false); });
+    platform::RunAfter(0.5, [this] { w->CmdMaxHand1.release(); });
+    w->CmdMaxHand1.press();
+    EXPECT_TRUE(boxes_->prompts().empty());
+    EXPECT_FALSE(w->BlnBusy);
+    EXPECT_FALSE(w->Busy());
+
+    w->MSComm1.setPortOpen(true);
+    mono->clearTrace();
+    w->CboTarget.setText("400");
+    w->CmdRun.click();
+    EXPECT_TRUE(sent("B"));
+    EXPECT_NEAR(w->DblCurrentWaveL, 400, 0.5);
+}
+
+// Typing a grating or a speed and pressing Enter sends nothing; a choice
+// from the list does.
+TEST_F(Manual, TypedGratingOrSpeedAndEnterSendNothing) {
+    w->CboGrating.Clear();
+    for (const char* g : {"1", "2", "3"})
+        w->CboGrating.AddItem(g);
+    w->CboSpeed.Clear();
+    for (int v = 10; v <= 250; v += 10)
+        w->CboSpeed.AddItem(std::to_string(v));
+    struct Case {
+        ComboBox* list;
+        const char* typed;
+        int choice;
+        const char* sends;
+    } cases[] = {{&w->CboGrating, "2\r", 1, "G2"}, {&w->CboSpeed, "100\r", 9, "V100"}};
+    for (const auto& c : cases) {
+        standAt(1, 300);
+        c.list->userReplace(c.typed);
+        EXPECT_TRUE(lines().empty()) << c.typed;
+        c.list->userSelect(c.choice);
+        EXPECT_TRUE(sent(c.sends)) << c.typed;
+    }
 }

@@ -7,7 +7,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -219,17 +218,10 @@ const forms::Row kTessineTexts[] = {
 } // namespace
 
 std::vector<forms::Row> panelTable(const Build& b) {
-    std::vector<forms::Row> rows(std::begin(kDspPanel), std::end(kDspPanel));
-    const forms::Table texts =
-        b.tessine ? forms::Table(kTessineTexts) : forms::Table(kTessaroTexts);
-    for (forms::Row& r : rows) {
+    std::vector<forms::Row> rows =
+        forms::withChanges(kDspPanel, b.tessine ? forms::Table(kTessineTexts) : kTessaroTexts);
+    for (forms::Row& r : rows)
         if (std::string_view(r.name) == "CmdSEN") r.name = b.sensitivityOkName;
-        for (const forms::Row& t : texts)
-            if (std::string_view(t.name) == r.name && t.index == r.index) {
-                r.caption = t.caption;
-                r.text = t.text;
-            }
-    }
     return rows;
 }
 

@@ -6,6 +6,7 @@
 // and 0 from ReadOneValue. Coercing an argument into its parameter type is the
 // caller's affair and fails as the boundary does (Overflow, Type mismatch).
 #include "controls/common/ControlFrame.h"
+#include "platform/forms/FormTable.h"
 #include "platform/forms/Forms.h"
 #include "platform/runtime/TimerControl.h"
 
@@ -21,6 +22,10 @@ namespace controls::dual {
 
 inline constexpr double Failed = 8888;
 inline constexpr const char* FailedText = "8888";
+
+// The panel's table for that build: every control in creation order, its
+// place, design caption and font.
+std::vector<platform::forms::Row> panelTable(bool singleChannel);
 
 class DualLockIn : public ControlFrame {
 public:

@@ -5,6 +5,7 @@
 #include "DualInterface.h"
 #include "DualLockIn.h"
 
+#include "platform/forms/FormTable.h"
 #include "platform/forms/InputBox.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/runtime/Vb.h"
@@ -12,7 +13,10 @@
 #include <cctype>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace controls::dual {
 
@@ -76,31 +80,249 @@ void lamp(forms::Label& l, bool on) {
     l.setForeColor(on ? Yellow : White);
 }
 
-// A control at its place with its caption.
-template <class C> void put(C& c, const char* caption, int left, int top, int width, int height) {
-    c.Move(left, top, width, height);
-    c.setCaption(caption);
-}
-
 // A red reading on black, as the amplifier's own displays show it.
-void readout(forms::Label& l, const char* caption, int left, int top, int width, int height) {
-    put(l, caption, left, top, width, height);
+void readout(forms::Label& l) {
     l.setForeColor(Red);
     l.setBackColor(forms::vbBlack);
     l.setFontName("MS Serif");
-    l.setFontSize(24);
-    l.setFontBold(true);
 }
 
-// An option group in one column, top to bottom, `step` twips apart.
-void column(forms::ControlArrayElements<forms::OptionButton>& options,
-            std::initializer_list<const char*> captions, int left, int top, int step, int width,
-            int height) {
-    int i = options.LBound();
-    for (const char* c : captions) {
-        put(options[i], c, left, top + step * (i - options.LBound()), width, height);
-        ++i;
-    }
+using forms::Kind;
+
+// One channel, '#' standing for its number, with channel one's captions.
+const forms::Row kChannel[] = {
+    {Kind::Panel, "picCH#", -1, "frameChannel#", {120, 240, 3375, 1095}},
+    {Kind::Label,
+     "LblCH#Display",
+     -1,
+     "picCH#",
+     {60, 60, 2535, 615},
+     "-1.1234456789",
+     {},
+     {},
+     {24, true}},
+    {Kind::Label, "lbl_CH#VA", -1, "picCH#", {2640, 180, 615, 375}, "V"},
+    {Kind::Label, "lbl_CH#OffSet", -1, "picCH#", {60, 780, 795, 255}, "OffSet"},
+    {Kind::Label, "lbl_CH#Radio", -1, "picCH#", {1710, 780, 795, 255}, "Radio"},
+    {Kind::Label, "lbl_Ch#Expand", -1, "picCH#", {2535, 780, 795, 255}, "Expand"},
+    // Channel one's only.
+    {Kind::Label, "lbl_SYNC", -1, "picCH#", {885, 780, 795, 255}, "SYNC"},
+    {Kind::Frame, "fraCH#Display", -1, "frameChannel#", {120, 1380, 1095, 2415}, "Display"},
+    {Kind::Frame, "fraCH#Output", -1, "frameChannel#", {1260, 1380, 1095, 855}, "Output"},
+    {Kind::Frame, "fraCH#Ratio", -1, "frameChannel#", {2400, 1380, 1095, 1155}, "Radio"},
+    {Kind::Frame, "fraCH#Expand", -1, "frameChannel#", {1260, 2280, 1095, 1515}, "Expand"},
+    {Kind::Frame, "fraCH#Offset", -1, "frameChannel#", {2400, 2580, 1095, 1215}, "OFFSET"},
+    {Kind::OptionButton, "opnCH#Display", 0, "fraCH#Display", {90, 240, 915, 255}, "X"},
+    {Kind::OptionButton, "opnCH#Display", 1, "fraCH#Display", {90, 570, 915, 255}, "R"},
+    {Kind::OptionButton, "opnCH#Display", 2, "fraCH#Display", {90, 900, 915, 255}, "X Noise"},
+    {Kind::OptionButton, "opnCH#Display", 3, "fraCH#Display", {90, 1230, 915, 255}, "AUX IN1"},
+    {Kind::OptionButton, "opnCH#Display", 4, "fraCH#Display", {90, 1560, 915, 255}, "AUX IN2"},
+    {Kind::OptionButton, "opnCH#Output", 0, "fraCH#Output", {90, 240, 915, 255}, "Display"},
+    {Kind::OptionButton, "opnCH#Output", 1, "fraCH#Output", {90, 525, 915, 255}, "X"},
+    {Kind::OptionButton, "opnCH#Ratio", 0, "fraCH#Ratio", {90, 240, 915, 255}, "No"},
+    {Kind::OptionButton, "opnCH#Ratio", 1, "fraCH#Ratio", {90, 525, 915, 255}, "AUX IN1"},
+    {Kind::OptionButton, "opnCH#Ratio", 2, "fraCH#Ratio", {90, 810, 915, 255}, "AUX IN2"},
+    {Kind::OptionButton, "opnCH#Expand", 0, "fraCH#Expand", {90, 240, 915, 255}, "×1"},
+    {Kind::OptionButton, "opnCH#Expand", 1, "fraCH#Expand", {90, 525, 915, 255}, "×10"},
+    {Kind::OptionButton, "opnCH#Expand", 2, "fraCH#Expand", {90, 810, 915, 255}, "×100"},
+    {Kind::CommandButton, "CmdCH#Display", -1, "fraCH#Display", {90, 1950, 915, 375}, "Display"},
+    {Kind::CommandButton, "CmdCH#Expand", -1, "fraCH#Expand", {90, 1100, 915, 345}, "Expand"},
+    {Kind::CommandButton, "CmdCH#Offset", -1, "fraCH#Offset", {90, 240, 915, 285}, "On/off"},
+    {Kind::CommandButton, "CmdCH#AutoOffset", -1, "fraCH#Offset", {90, 555, 915, 285}, "Auto"},
+    {Kind::CommandButton, "CmdCH#ModifyOffset", -1, "fraCH#Offset", {90, 870, 915, 285}, "Modify"},
+};
+// Channel two's captions.
+const forms::Row kChannelTwo[] = {
+    {Kind::Label, "LblCH#Display", -1, {}, {}, "-2.123445554"},
+    {Kind::OptionButton, "opnCH#Display", 0, {}, {}, "Y"},
+    {Kind::OptionButton, "opnCH#Display", 1, {}, {}, "θ"},
+    {Kind::OptionButton, "opnCH#Display", 2, {}, {}, "Y Noise"},
+    {Kind::OptionButton, "opnCH#Display", 3, {}, {}, "AUX IN3"},
+    {Kind::OptionButton, "opnCH#Display", 4, {}, {}, "AUX IN4"},
+    {Kind::OptionButton, "opnCH#Output", 1, {}, {}, "Y"},
+    {Kind::OptionButton, "opnCH#Ratio", 1, {}, {}, "AUX IN3"},
+    {Kind::OptionButton, "opnCH#Ratio", 2, {}, {}, "AUX IN4"},
+};
+
+// The panel's frames, which the channels stand in.
+const forms::Row kFrames[] = {
+    {Kind::Frame,
+     "frameChannelOne",
+     -1,
+     nullptr,
+     {120, 30, 3615, 3915},
+     "CHANNEL ONE",
+     {},
+     {},
+     {9.75}},
+    {Kind::Frame,
+     "frameChannelTwo",
+     -1,
+     nullptr,
+     {3750, 30, 3615, 3915},
+     "CHANNEL TWO",
+     {},
+     {},
+     {9.75}},
+    {Kind::Frame,
+     "frameReference",
+     -1,
+     nullptr,
+     {7440, 30, 2715, 3915},
+     "REFERENCE",
+     {},
+     {},
+     {9.75}},
+    {Kind::Frame,
+     "frameTimeConstant",
+     -1,
+     nullptr,
+     {120, 3990, 1695, 2115},
+     "TIME CONSTANT",
+     {},
+     {},
+     {10.5}},
+    {Kind::Frame,
+     "frameSignalin",
+     -1,
+     nullptr,
+     {1920, 3960, 1695, 2115},
+     "SIGNAL INPUT",
+     {},
+     {},
+     {10.5}},
+    {Kind::Frame,
+     "frameSensitivity",
+     -1,
+     nullptr,
+     {3720, 3960, 1455, 915},
+     "SENSITIV",
+     {},
+     {},
+     {10.5}},
+    {Kind::Frame, "frameReserve", -1, nullptr, {3720, 4890, 1455, 1185}, "RESERVE", {}, {}, {10.5}},
+    {Kind::Frame, "frameFilters", -1, nullptr, {5280, 3960, 1215, 2115}, "FILTERS", {}, {}, {10.5}},
+    {Kind::Frame, "frameSetup", -1, nullptr, {6600, 3960, 2325, 2115}, "SETUP", {}, {}, {10.5}},
+    {Kind::Frame, "frameAuto", -1, nullptr, {9030, 3960, 1125, 2115}, "AUTO", {}, {}, {10.5}},
+};
+
+// What follows the channels: the reference, the settings and the setup.
+const forms::Row kRest[] = {
+    {Kind::Panel, "picReference", -1, "frameReference", {120, 240, 2475, 1095}},
+    {Kind::Label,
+     "lblReference",
+     -1,
+     "picReference",
+     {60, 60, 1815, 495},
+     "1234567",
+     {},
+     {},
+     {24, true}},
+    {Kind::Label, "lbl_RefUnit", -1, "picReference", {1920, 180, 495, 255}, "Deg"},
+    {Kind::Label, "lbl_RefFaceView", 0, "picReference", {60, 600, 585, 225}, "AxOut1"},
+    {Kind::Label, "lbl_RefFaceView", 1, "picReference", {660, 600, 585, 225}, "AxOut2"},
+    {Kind::Label, "lbl_RefFaceView", 2, "picReference", {1260, 600, 585, 225}, "AxOut3"},
+    {Kind::Label, "lbl_RefFaceView", 3, "picReference", {1860, 600, 585, 225}, "AxOut4"},
+    {Kind::Label, "lbl_RefFaceView", 4, "picReference", {60, 840, 585, 225}, "PHASE"},
+    {Kind::Label, "lbl_RefFaceView", 5, "picReference", {660, 840, 585, 225}, "FREQ"},
+    {Kind::Label, "lbl_RefFaceView", 6, "picReference", {1260, 840, 585, 225}, "AMPL"},
+    {Kind::Label, "lbl_RefFaceView", 7, "picReference", {1860, 840, 585, 225}, "HARM"},
+    {Kind::CommandButton, "CmdRefFaceChange", 0, "frameSetup", {120, 720, 975, 375}, "Aux Out1"},
+    {Kind::CommandButton, "CmdRefFaceChange", 1, "frameSetup", {1200, 720, 975, 375}, "Aux Out2"},
+    {Kind::CommandButton, "CmdRefFaceChange", 2, "frameSetup", {120, 1140, 975, 375}, "Aux Out3"},
+    {Kind::CommandButton, "CmdRefFaceChange", 3, "frameSetup", {1200, 1140, 975, 375}, "Aux Out4"},
+    {Kind::CommandButton, "CmdRefFaceChange", 4, "frameReference", {120, 1380, 600, 345}, "Phase"},
+    {Kind::CommandButton, "CmdRefFaceChange", 5, "frameReference", {735, 1380, 600, 345}, "Freq"},
+    {Kind::CommandButton, "CmdRefFaceChange", 6, "frameReference", {1350, 1380, 600, 345}, "Ampl"},
+    {Kind::CommandButton, "CmdRefFaceChange", 7, "frameReference", {1965, 1380, 600, 345}, "Harm"},
+    {Kind::CommandButton, "CmdAdd90", -1, "frameReference", {120, 1800, 1215, 345}, " +90°"},
+    {Kind::CommandButton, "CmdSub90", -1, "frameReference", {1380, 1800, 1215, 345}, " -90°"},
+    {Kind::Frame, "fraSource", -1, "frameReference", {120, 2220, 1215, 795}, "Source"},
+    {Kind::OptionButton, "opnSource", 0, "fraSource", {90, 240, 1035, 225}, "UNLOCK"},
+    {Kind::OptionButton, "opnSource", 1, "fraSource", {90, 495, 1035, 225}, "INTERNAL"},
+    {Kind::Frame, "fraTrig", -1, "frameReference", {1380, 2220, 1215, 795}, "Trig"},
+    {Kind::OptionButton, "opnTrig", 0, "fraTrig", {90, 210, 1035, 195}, "SINE"},
+    {Kind::OptionButton, "opnTrig", 1, "fraTrig", {90, 390, 1035, 195}, "POS"},
+    {Kind::OptionButton, "opnTrig", 2, "fraTrig", {90, 570, 1035, 195}, "NEG"},
+    {Kind::Frame, "fraNumInput", -1, "frameReference", {120, 3060, 2475, 795}, "Num Input"},
+    {Kind::TextBox,
+     "TxtNumInput",
+     -1,
+     "fraNumInput",
+     {90, 270, 1515, 435},
+     "100.000",
+     {},
+     {},
+     {18}},
+    {Kind::CommandButton, "CmdNumInputOK", -1, "fraNumInput", {1680, 270, 705, 435}, "OK"},
+    {Kind::ComboBox, "cboTimeConstant", -1, "frameTimeConstant", {120, 300, 1455, 315}},
+    {Kind::Frame, "fraSlope", -1, "frameTimeConstant", {120, 660, 735, 1335}, "Slope/Oct"},
+    {Kind::OptionButton, "opnSlope", 0, "fraSlope", {60, 240, 645, 225}, "6dB"},
+    {Kind::OptionButton, "opnSlope", 1, "fraSlope", {60, 495, 645, 225}, "12dB"},
+    {Kind::OptionButton, "opnSlope", 2, "fraSlope", {60, 750, 645, 225}, "18dB"},
+    {Kind::OptionButton, "opnSlope", 3, "fraSlope", {60, 1005, 645, 225}, "24dB"},
+    {Kind::Frame, "fraSynxFilter", -1, "frameTimeConstant", {900, 660, 675, 1335}, "Synx Filter"},
+    {Kind::OptionButton, "opnSynxFilter", 0, "fraSynxFilter", {60, 240, 585, 225}, "Off"},
+    {Kind::OptionButton, "opnSynxFilter", 1, "fraSynxFilter", {60, 495, 585, 225}, "On"},
+    {Kind::Panel, "fraSignalIn", -1, "frameSignalin", {60, 240, 1575, 1035}},
+    {Kind::OptionButton, "opnSignalIn", 0, "fraSignalIn", {60, 30, 1455, 225}, "A"},
+    {Kind::OptionButton, "opnSignalIn", 1, "fraSignalIn", {60, 270, 1455, 225}, "A-B"},
+    {Kind::OptionButton, "opnSignalIn", 2, "fraSignalIn", {60, 510, 1455, 225}, "I    (10E6)"},
+    {Kind::OptionButton, "opnSignalIn", 3, "fraSignalIn", {60, 750, 1455, 225}, "I    (10E8)"},
+    {Kind::Frame, "fraCouple", -1, "frameSignalin", {60, 1290, 735, 735}, "Couple"},
+    {Kind::OptionButton, "opnCouple", 0, "fraCouple", {60, 240, 615, 225}, "AC"},
+    {Kind::OptionButton, "opnCouple", 1, "fraCouple", {60, 465, 615, 225}, "DC"},
+    {Kind::Frame, "fraGround", -1, "frameSignalin", {900, 1290, 735, 735}, "Ground"},
+    {Kind::OptionButton, "opnGround", 0, "fraGround", {60, 240, 615, 225}, "F"},
+    {Kind::OptionButton, "opnGround", 1, "fraGround", {60, 465, 615, 225}, "G"},
+    {Kind::ComboBox, "cboSensitiv", -1, "frameSensitivity", {120, 360, 1215, 315}},
+    {Kind::OptionButton, "opnReserve", 0, "frameReserve", {120, 240, 1215, 255}, "High"},
+    {Kind::OptionButton, "opnReserve", 1, "frameReserve", {120, 525, 1215, 255}, "Normal"},
+    {Kind::OptionButton, "opnReserve", 2, "frameReserve", {120, 810, 1215, 255}, "Low"},
+    {Kind::OptionButton, "opnFilter", 0, "frameFilters", {60, 300, 1095, 255}, "No Filters"},
+    {Kind::OptionButton, "opnFilter", 1, "frameFilters", {60, 720, 1095, 255}, "Line"},
+    {Kind::OptionButton, "opnFilter", 2, "frameFilters", {60, 1140, 1095, 255}, "2 X Line"},
+    {Kind::OptionButton, "opnFilter", 3, "frameFilters", {60, 1560, 1095, 255}, "Both"},
+    {Kind::CommandButton, "CmdSave", -1, "frameSetup", {120, 240, 975, 375}, "Save"},
+    {Kind::CommandButton, "CmdRecall", -1, "frameSetup", {1200, 240, 975, 375}, "Recall"},
+    {Kind::CommandButton, "CmdAutoPhase", -1, "frameAuto", {120, 300, 885, 435}, "Phase"},
+    {Kind::CommandButton, "CmdAutoGain", -1, "frameAuto", {120, 900, 885, 435}, "Gain"},
+    {Kind::CommandButton, "CmdAutoReserve", -1, "frameAuto", {120, 1500, 885, 435}, "Reserve"},
+    {Kind::CommandButton, "CmdTest", -1, nullptr, {480, 6600}, "测试"},
+    {Kind::CommandButton, "Command1", -1, nullptr, {5280, 6600}, "Command1"},
+};
+
+// The single-channel build: one channel, the reference beside it and the
+// setup in one column (Aux Out2, Aux Out3, Aux Out4, then Aux Out1).
+const forms::Row kSingleChannel[] = {
+    {Kind::Frame, "frameChannelOne", -1, {}, {}, "CHANNEL"},
+    {Kind::Frame, "frameChannelTwo", -1, {}, {}, nullptr, {}, {}, {}, true},
+    {Kind::Frame, "frameReference", -1, {}, {3840, 0, 2715, 3915}},
+    {Kind::Frame, "frameSetup", -1, {}, {6600, 2280, 1125, 3675}},
+    {Kind::Frame, "frameAuto", -1, {}, {6600, 120, 1125, 2115}},
+    {Kind::CommandButton, "CmdRefFaceChange", 0, {}, {120, 2340, 885, 375}},
+    {Kind::CommandButton, "CmdRefFaceChange", 1, {}, {120, 1080, 885, 375}},
+    {Kind::CommandButton, "CmdRefFaceChange", 2, {}, {120, 1500, 885, 375}},
+    {Kind::CommandButton, "CmdRefFaceChange", 3, {}, {120, 1920, 885, 375}},
+    {Kind::CommandButton, "CmdSave", -1, {}, {120, 240, 885, 375}},
+    {Kind::CommandButton, "CmdRecall", -1, {}, {120, 660, 885, 375}},
+    {Kind::CommandButton, "CmdTest", -1, {}, {}, nullptr, {}, {}, {}, true},
+    {Kind::CommandButton, "Command1", -1, {}, {}, nullptr, {}, {}, {}, true},
+};
+
+// The channels' names and containers, which their rows point to: the same
+// texts each time the table is made.
+char channelTexts[2][std::size(kChannel)][2][32];
+
+// A channel's name or container for channel n.
+const char* numbered(const char* text, int n, char (&into)[32]) {
+    if (std::string_view(text) == "frameChannel#")
+        return n == 1 ? "frameChannelOne" : "frameChannelTwo";
+    std::size_t i = 0;
+    for (; text[i] && i + 1 < sizeof into; ++i)
+        into[i] = text[i] == '#' ? static_cast<char>('0' + n) : text[i];
+    into[i] = 0;
+    return into;
 }
 
 std::string name(const char* a, int n, const char* b) {
@@ -125,167 +347,63 @@ DualLockIn::Channel::Channel(Frame& f, int n, bool sync)
       offsetOnOff(offsetFrame, name("CmdCH", n, "Offset")),
       offsetAuto(offsetFrame, name("CmdCH", n, "AutoOffset")),
       offsetModify(offsetFrame, name("CmdCH", n, "ModifyOffset")) {
-    area.Move(120, 240, 3375, 1095);
     area.setBackColor(forms::vbBlack);
-    readout(display, n == 1 ? "-1.1234456789" : "-2.123445554", 60, 60, 2535, 615);
+    readout(display);
     display.setAlignment(2);
-    unit.Move(2640, 180, 615, 375);
     unit.setForeColor(LightGrey);
     unit.setBackColor(forms::vbBlack);
-    unit.setCaption("V");
-    Label* lamps[] = {&offsetLamp, syncLamp.get(), &ratioLamp, &expandLamp};
-    const char* texts[] = {"OffSet", "SYNC", "Radio", "Expand"};
-    for (int i = 0; i < 4; ++i) {
-        if (!lamps[i]) continue;
-        lamps[i]->Move(60 + 825 * i, 780, 795, 255);
-        lamps[i]->setBackColor(forms::vbBlack);
-        lamps[i]->setCaption(texts[i]);
-        lamp(*lamps[i], false);
+    for (Label* l : {&offsetLamp, syncLamp.get(), &ratioLamp, &expandLamp}) {
+        if (!l) continue;
+        l->setBackColor(forms::vbBlack);
+        lamp(*l, false);
     }
-    displayFrame.Move(120, 1380, 1095, 2415);
-    displayFrame.setCaption("Display");
-    if (n == 1)
-        column(displays, {"X", "R", "X Noise", "AUX IN1", "AUX IN2"}, 90, 240, 330, 915, 255);
-    else
-        column(displays, {"Y", "θ", "Y Noise", "AUX IN3", "AUX IN4"}, 90, 240, 330, 915, 255);
-    put(cycleDisplay, "Display", 90, 1950, 915, 375);
-    put(outputFrame, "Output", 1260, 1380, 1095, 855);
-    column(outputs, {"Display", n == 1 ? "X" : "Y"}, 90, 240, 285, 915, 255);
-    put(ratioFrame, "Radio", 2400, 1380, 1095, 1155);
-    if (n == 1)
-        column(ratios, {"No", "AUX IN1", "AUX IN2"}, 90, 240, 285, 915, 255);
-    else
-        column(ratios, {"No", "AUX IN3", "AUX IN4"}, 90, 240, 285, 915, 255);
-    put(expandFrame, "Expand", 1260, 2280, 1095, 1515);
-    column(expands, {"×1", "×10", "×100"}, 90, 240, 285, 915, 255);
-    put(cycleExpand, "Expand", 90, 1100, 915, 345);
-    put(offsetFrame, "OFFSET", 2400, 2580, 1095, 1215);
-    put(offsetOnOff, "On/off", 90, 240, 915, 285);
-    put(offsetAuto, "Auto", 90, 555, 915, 285);
-    put(offsetModify, "Modify", 90, 870, 915, 285);
 }
 
 // ---- layout -----------------------------------------------------------------
 
-void DualLockIn::buildPanel() {
-    Frame* frames[] = {&frameChannelOne, &frameChannelTwo,  &frameReference, &frameTimeConstant,
-                       &frameSignalin,   &frameSensitivity, &frameReserve,   &frameFilters,
-                       &frameSetup,      &frameAuto};
-    const char* captions[] = {singleChannel_ ? "CHANNEL" : "CHANNEL ONE",
-                              "CHANNEL TWO",
-                              "REFERENCE",
-                              "TIME CONSTANT",
-                              "SIGNAL INPUT",
-                              "SENSITIV",
-                              "RESERVE",
-                              "FILTERS",
-                              "SETUP",
-                              "AUTO"};
-    for (int i = 0; i < 10; ++i) {
-        frames[i]->setCaption(captions[i]);
-        frames[i]->setFontName("宋体");
-        frames[i]->setFontSize(i < 3 ? 9.75 : 10.5);
-        frames[i]->setForeColor(Navy);
-        frames[i]->setEnabled(false);
+std::vector<forms::Row> panelTable(bool singleChannel) {
+    std::vector<forms::Row> rows(std::begin(kFrames), std::end(kFrames));
+    for (int n = 1; n <= 2; ++n) {
+        const auto channel = forms::withChanges(kChannel, n == 1 ? forms::Table() : kChannelTwo);
+        for (std::size_t k = 0; k < channel.size(); ++k) {
+            forms::Row r = channel[k];
+            if (n == 2 && std::string_view(r.name) == "lbl_SYNC") continue;
+            r.name = numbered(r.name, n, channelTexts[n - 1][k][0]);
+            r.container = numbered(r.container, n, channelTexts[n - 1][k][1]);
+            rows.push_back(r);
+        }
     }
-    frameChannelOne.Move(120, 30, 3615, 3915);
-    frameChannelTwo.Move(3750, 30, 3615, 3915);
-    frameTimeConstant.Move(120, 3990, 1695, 2115);
-    frameSignalin.Move(1920, 3960, 1695, 2115);
-    frameSensitivity.Move(3720, 3960, 1455, 915);
-    frameReserve.Move(3720, 4890, 1455, 1185);
-    frameFilters.Move(5280, 3960, 1215, 2115);
-    if (singleChannel_) {
-        surface.setSize(8520, 6990);
-        frameChannelTwo.setVisible(false);
-        frameReference.Move(3840, 0, 2715, 3915);
-        frameAuto.Move(6600, 120, 1125, 2115);
-        frameSetup.Move(6600, 2280, 1125, 3675);
-        CmdSave.Move(120, 240, 885, 375);
-        CmdRecall.Move(120, 660, 885, 375);
-        // Aux Out2, Aux Out3, Aux Out4, then Aux Out1, top to bottom.
-        for (int i = 0; i < 4; ++i)
-            CmdRefFaceChange[(i + 1) % 4].Move(120, 1080 + 420 * i, 885, 375);
-        CmdTest.setVisible(false);
-        Command1.setVisible(false);
-    } else {
-        surface.setSize(10275, 7830);
-        frameReference.Move(7440, 30, 2715, 3915);
-        frameSetup.Move(6600, 3960, 2325, 2115);
-        frameAuto.Move(9030, 3960, 1125, 2115);
-        CmdSave.Move(120, 240, 975, 375);
-        CmdRecall.Move(1200, 240, 975, 375);
-        for (int i = 0; i < 4; ++i)
-            CmdRefFaceChange[i].Move(120 + 1080 * (i % 2), 720 + 420 * (i / 2), 975, 375);
-    }
-    CmdSave.setCaption("Save");
-    CmdRecall.setCaption("Recall");
-    const char* faces[] = {"Aux Out1", "Aux Out2", "Aux Out3", "Aux Out4",
-                           "Phase",    "Freq",     "Ampl",     "Harm"};
-    for (int i = 0; i < 8; ++i)
-        CmdRefFaceChange[i].setCaption(faces[i]);
+    rows.insert(rows.end(), std::begin(kRest), std::end(kRest));
+    return singleChannel ? forms::withChanges(rows, kSingleChannel) : rows;
+}
 
-    refArea.Move(120, 240, 2475, 1095);
+void DualLockIn::buildPanel() {
+    surface.setSize(singleChannel_ ? 8520 : 10275, singleChannel_ ? 6990 : 7830);
+    for (Frame* f :
+         {&frameChannelOne, &frameChannelTwo, &frameReference, &frameTimeConstant, &frameSignalin,
+          &frameSensitivity, &frameReserve, &frameFilters, &frameSetup, &frameAuto}) {
+        f->setFontName("宋体");
+        f->setForeColor(Navy);
+        f->setEnabled(false);
+    }
     refArea.setBackColor(forms::vbBlack);
-    readout(lblReference, "1234567", 60, 60, 1815, 495);
-    lbl_RefUnit.Move(1920, 180, 495, 255);
+    readout(lblReference);
     lbl_RefUnit.setForeColor(Yellow);
     lbl_RefUnit.setBackColor(forms::vbBlack);
-    lbl_RefUnit.setCaption("Deg");
-    const char* views[] = {"AxOut1", "AxOut2", "AxOut3", "AxOut4", "PHASE", "FREQ", "AMPL", "HARM"};
-    for (int i = 0; i < 8; ++i) {
-        lbl_RefFaceView[i].Move(60 + 600 * (i % 4), 600 + 240 * (i / 4), 585, 225);
+    for (int i = 0; i < 8; ++i)
         lbl_RefFaceView[i].setBackColor(forms::vbBlack);
-        lbl_RefFaceView[i].setCaption(views[i]);
-    }
-    HighlightRefFace(4);
-    for (int i = 4; i < 8; ++i)
-        CmdRefFaceChange[i].Move(120 + 615 * (i - 4), 1380, 600, 345);
-    put(CmdAdd90, " +90°", 120, 1800, 1215, 345);
-    put(CmdSub90, " -90°", 1380, 1800, 1215, 345);
-    put(fraSource, "Source", 120, 2220, 1215, 795);
-    column(opnSource, {"UNLOCK", "INTERNAL"}, 90, 240, 255, 1035, 225);
-    put(fraTrig, "Trig", 1380, 2220, 1215, 795);
-    column(opnTrig, {"SINE", "POS", "NEG"}, 90, 210, 180, 1035, 195);
-    put(fraNumInput, "Num Input", 120, 3060, 2475, 795);
-    TxtNumInput.Move(90, 270, 1515, 435);
     TxtNumInput.setForeColor(Red);
     TxtNumInput.setBackColor(forms::vbBlack);
     TxtNumInput.setFontName("MS Serif");
-    TxtNumInput.setFontSize(18);
     TxtNumInput.setAlignment(2);
-    TxtNumInput.setText("100.000");
-    put(CmdNumInputOK, "OK", 1680, 270, 705, 435);
-
-    cboTimeConstant.Move(120, 300, 1455, 315);
     for (const char* t : timeConstants)
         cboTimeConstant.AddItem(t);
-    put(fraSlope, "Slope/Oct", 120, 660, 735, 1335);
-    column(opnSlope, {"6dB", "12dB", "18dB", "24dB"}, 60, 240, 255, 645, 225);
-    // Chosen as the control is created, before any handler listens.
-    opnSlope[0].setValue(true);
-    put(fraSynxFilter, "Synx Filter", 900, 660, 675, 1335);
-    column(opnSynxFilter, {"Off", "On"}, 60, 240, 255, 585, 225);
-
-    fraSignalIn.Move(60, 240, 1575, 1035);
-    column(opnSignalIn, {"A", "A-B", "I    (10E6)", "I    (10E8)"}, 60, 30, 240, 1455, 225);
-    put(fraCouple, "Couple", 60, 1290, 735, 735);
-    column(opnCouple, {"AC", "DC"}, 60, 240, 225, 615, 225);
-    put(fraGround, "Ground", 900, 1290, 735, 735);
-    column(opnGround, {"F", "G"}, 60, 240, 225, 615, 225);
-
-    cboSensitiv.Move(120, 360, 1215, 315);
     for (const char* t : sensitivities)
         cboSensitiv.AddItem(t);
-    column(opnReserve, {"High", "Normal", "Low"}, 120, 240, 285, 1215, 255);
-    column(opnFilter, {"No Filters", "Line", "2 X Line", "Both"}, 60, 300, 420, 1095, 255);
-    put(CmdAutoPhase, "Phase", 120, 300, 885, 435);
-    put(CmdAutoGain, "Gain", 120, 900, 885, 435);
-    put(CmdAutoReserve, "Reserve", 120, 1500, 885, 435);
-    CmdTest.setCaption("测试");
-    CmdTest.Move(480, 6600);
-    Command1.setCaption("Command1");
-    Command1.Move(5280, 6600);
+    forms::applyDesign(surface, panelTable(singleChannel_));
+    HighlightRefFace(4);
+    // Chosen as the control is created, before any handler listens.
+    opnSlope[0].setValue(true);
     Timer1.setInterval(1500);
 }
 
