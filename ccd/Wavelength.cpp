@@ -16,6 +16,9 @@ double Wavelength(const Dispersion& d, double p, bool corrected) {
 }
 
 std::string FormatWavelength(double lambda) {
+    // Without the instrument's data the formula has no value (a grating of 0
+    // lines): no label rather than "-nan".
+    if (!std::isfinite(lambda)) return {};
     // Not printf: the program's locale may use a decimal comma.
     char text[64];
     auto end = std::to_chars(text, text + sizeof text, lambda, std::chars_format::fixed, 2).ptr;

@@ -34,6 +34,11 @@ TEST(Wavelength, FormulaAtTheCentreAndAcrossTheRecord) {
     const double plain = ccd::Wavelength(d, 2124, false);
     EXPECT_NEAR(ccd::Wavelength(d, 2124, true), plain + (1.5 - 0.5) * (plain - 500), 1e-9);
     EXPECT_NEAR(ccd::GratingTheta(500, 1200), std::asin(500.0 / 1200), 1e-12);
+    // Without the instrument's data there is no wavelength to show.
+    ccd::Dispersion none;
+    none.theta = ccd::GratingTheta(500, 0);
+    EXPECT_EQ(ccd::FormatWavelength(ccd::Wavelength(none, 100, false)), "");
+    EXPECT_EQ(ccd::FormatWavelength(std::nan("")), "");
 }
 
 class SpectrumFileTest : public PlatformTest {};
