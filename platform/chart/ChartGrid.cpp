@@ -16,8 +16,6 @@ namespace platform::chart {
 
 namespace {
 
-constexpr int kFrameMs = 40;
-
 // The table as last brought up to date; cells read the chart directly, so a
 // cell is never older than the frame that shows it.
 class GridModel final : public QAbstractTableModel {
@@ -87,24 +85,9 @@ int longestSeries(const TChart* chart) {
 
 } // namespace
 
-struct ChartGrid::Impl final : detail::ChartListener {
-    Impl() : sync([this] { flush(); }, kFrameMs) {}
-    ~Impl() override { bind(nullptr); }
+struct ChartGrid::Impl final : detail::ChartFollower {
 
-    void chartChanged() override { sync.request(); }
-    void chartDestroyed() override {
-        chart = nullptr;
-        flush();
-    }
-
-    void bind(TChart* c) {
-        if (c == chart) return;
-        if (chart) std::erase(chart->state().listeners, static_cast<ChartListener*>(this));
-        chart = c;
-        if (chart) chart->state().listeners.push_back(this);
-    }
-
-    void flush() {
+    void flush() override {
         const int rows = longestSeries(chart);
         const int cols = chart ? 2 * chart->SeriesCount() : 0;
         const std::uint64_t structure = chart ? chart->state().structureRev : 0;
@@ -138,13 +121,11 @@ struct ChartGrid::Impl final : detail::ChartListener {
 
     QPointer<QTableView> view; // owned by the control's widget tree
     GridModel model;
-    TChart* chart = nullptr;
     std::uint64_t shownStructure = 0;
     int row = FixedRows;
     int topRow = FixedRows;
     bool rowPending = false;
     bool topPending = false;
-    detail::Coalescer sync;
 };
 
 ChartGrid::ChartGrid(forms::Container& parent, std::string name, int index)

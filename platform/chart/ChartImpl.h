@@ -125,4 +125,35 @@ struct ChartState {
     QObject guard;
 };
 
+// A view that follows one chart's data (the grid, the series list): bound to
+// at most one chart, it shows the chart's changes at most once a frame, and
+// shows an empty chart when its chart goes.
+class ChartFollower : public ChartListener {
+public:
+    ChartFollower() : sync([this] { flush(); }, kFollowFrameMs) {}
+    ~ChartFollower() override { bind(nullptr); }
+    ChartFollower(const ChartFollower&) = delete;
+    ChartFollower& operator=(const ChartFollower&) = delete;
+
+    void chartChanged() override { sync.request(); }
+    void chartDestroyed() override {
+        chart = nullptr;
+        flush();
+    }
+    void bind(TChart* c) {
+        if (c == chart) return;
+        if (chart) std::erase(chart->state().listeners, static_cast<ChartListener*>(this));
+        chart = c;
+        if (chart) chart->state().listeners.push_back(this);
+    }
+    // Shows the bound chart (none: empty) now.
+    virtual void flush() = 0;
+
+    TChart* chart = nullptr;
+    Coalescer sync;
+
+private:
+    static constexpr int kFollowFrameMs = 40;
+};
+
 } // namespace platform::chart::detail

@@ -11,7 +11,6 @@
 namespace platform::chart {
 
 namespace {
-constexpr int kFrameMs = 40;
 
 std::function<std::optional<long>(long)>& picker() {
     static std::function<std::optional<long>(long)> p = [](long current) -> std::optional<long> {
@@ -24,22 +23,8 @@ std::function<std::optional<long>(long)>& picker() {
 }
 } // namespace
 
-struct SeriesListBox::Impl final : detail::ChartListener {
-    Impl() : sync([this] { flush(); }, kFrameMs) {}
-    ~Impl() override { bind(nullptr); }
-
-    void chartChanged() override { sync.request(); }
-    void chartDestroyed() override {
-        chart = nullptr;
-        flush();
-    }
-    void bind(TChart* c) {
-        if (c == chart) return;
-        if (chart) std::erase(chart->state().listeners, static_cast<ChartListener*>(this));
-        chart = c;
-        if (chart) chart->state().listeners.push_back(this);
-    }
-    void flush() {
+struct SeriesListBox::Impl final : detail::ChartFollower {
+    void flush() override {
         if (!view) return;
         filling = true;
         const int n = chart ? chart->SeriesCount() : 0;
@@ -70,9 +55,7 @@ struct SeriesListBox::Impl final : detail::ChartListener {
         flush();
     }
 
-    TChart* chart = nullptr;
     QPointer<QListWidget> view;
-    detail::Coalescer sync;
     bool filling = false;
     QObject guard;
 };
