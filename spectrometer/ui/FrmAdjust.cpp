@@ -85,6 +85,8 @@ using platform::forms::Row;
 // kind, name, index, container, {left, top, width, height}, design caption,
 // {Chinese, English} text
 // clang-format off
+// The scan boxes stand in the blanks between a label's words and its unit,
+// where those blanks lie in both languages.
 const Row kFrmAdjust[] = {
     {Kind::Form, "FrmAdjust", -1, nullptr, {1500, 1200, 12300, 7900}, nullptr, {"波长校正", "Grating Calibration"}},
     {Kind::Custom, "TChart1", -1, nullptr, {120, 480, 7800, 6000}},
@@ -99,17 +101,17 @@ const Row kFrmAdjust[] = {
     {Kind::OptionButton, "OptGrating", 2, "FrmScanSet", {200, 660, 1800, 300}, nullptr, {" 二 号 光 栅", "NO.2 Grating"}},
     {Kind::OptionButton, "OptGrating", 3, "FrmScanSet", {200, 1000, 1800, 300}, nullptr, {" 三 号 光 栅", "NO.3 Grating"}},
     {Kind::Label, "LblStart", 0, "FrmScanSet", {150, 1500, 3700, 300}, nullptr, {"      起  始  波  长           nm", "Starting Wavelength                   nm"}},
-    {Kind::TextBox, "TxtStart", -1, "FrmScanSet", {1600, 1460, 650, 315}, "-10"},
+    {Kind::TextBox, "TxtStart", -1, "FrmScanSet", {1980, 1460, 700, 315}, "-10"},
     {Kind::Label, "LblEnd", 0, "FrmScanSet", {150, 1980, 3700, 300}, nullptr, {"      终  止  波  长           nm", "Termination Wavelength                   nm"}},
-    {Kind::TextBox, "TxtEnd", -1, "FrmScanSet", {1600, 1940, 650, 315}, "10"},
+    {Kind::TextBox, "TxtEnd", -1, "FrmScanSet", {2100, 1940, 800, 315}, "10"},
     {Kind::Label, "Label18", -1, "FrmScanSet", {150, 2460, 3700, 300}, nullptr, {"      扫  描  间  隔           nm", "Scan Interval                                       nm"}},
-    {Kind::ComboBox, "CboInterval", -1, "FrmScanSet", {1600, 2420, 650, 315}, "10"},
+    {Kind::ComboBox, "CboInterval", -1, "FrmScanSet", {1980, 2420, 930, 315}, "10"},
     {Kind::Label, "Label22", -1, "FrmScanSet", {150, 2940, 3700, 300}, nullptr, {" 延  迟  时  间           S", "Delay Time                                 S"}},
-    {Kind::ComboBox, "CboDelayTime", -1, "FrmScanSet", {1310, 2900, 440, 315}, "10"},
+    {Kind::ComboBox, "CboDelayTime", -1, "FrmScanSet", {1530, 2900, 930, 315}, "10"},
     {Kind::Label, "Label21", -1, "FrmScanSet", {150, 3420, 3700, 300}, nullptr, {" 测  量  次  数", "Measurement Time"}},
-    {Kind::ComboBox, "CboRepeatTimes", -1, "FrmScanSet", {2100, 3380, 650, 315}, "10"},
+    {Kind::ComboBox, "CboRepeatTimes", -1, "FrmScanSet", {2100, 3380, 1000, 315}, "10"},
     {Kind::Label, "Label17", -1, "FrmScanSet", {150, 3900, 3700, 300}, nullptr, {" 扫  描  速  度", "Scan Speed"}},
-    {Kind::ComboBox, "CboSpeed", -1, "FrmScanSet", {2100, 3860, 650, 315}, "255"},
+    {Kind::ComboBox, "CboSpeed", -1, "FrmScanSet", {2100, 3860, 1000, 315}, "255"},
     {Kind::CommandButton, "CmdStartScan", -1, "FrmScanSet", {500, 4340, 1300, 400}, "开始", {"开始", "Start"}},
     {Kind::CommandButton, "CmdStopScan", -1, "FrmScanSet", {2160, 4340, 1300, 400}, "停止", {"停止", "Stop"}},
     {Kind::Frame, "Frame1", -1, nullptr, {8100, 5160, 3960, 2200}, nullptr, {"校正设置", "Calibration Settings"}},
@@ -336,13 +338,6 @@ void FrmAdjust::LanguageConversion() {
     platform::forms::applyLanguage(*this, table(), en, FontOfLanguage(en));
     for (ComboBox* c : {&CboInterval, &CboDelayTime, &CboRepeatTimes, &CboSpeed})
         c->setSelLength(0);
-    // The scan boxes stand in the blanks between a label's words and its
-    // unit, which lie elsewhere in the English texts.
-    const int boxLeft = en ? 2100 : 1600;
-    for (Control* box : {static_cast<Control*>(&TxtStart), static_cast<Control*>(&TxtEnd),
-                         static_cast<Control*>(&CboInterval)})
-        box->setLeft(boxLeft);
-    CboDelayTime.Move(en ? 2100 : 1310, CboDelayTime.Top(), en ? 600 : 440);
     // The chart's axis titles are the chart kit's, not controls of the form.
     TChart1.Axis(AxisKind::Left).setTitle(en ? "Signal Value" : "信号值");
     TChart1.Axis(AxisKind::Bottom).setTitle(en ? "Wavelength(nm)" : "波长(nm)");

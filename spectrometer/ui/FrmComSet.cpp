@@ -52,7 +52,7 @@ const Row kFrmComSet[] = {
     {Kind::OptionButton, "OptCollecter", 2, "Frame2", {200, 1380, 3000, 300}, nullptr, {"Arvesto锁相放大器", "Arvesto lock-in amplifier"}},
     {Kind::OptionButton, "OptCollecter", 3, "Frame2", {200, 1920, 3000, 300}, nullptr, {"Pellamy锁相放大器", "5210 lock-in amplifier"}},
     {Kind::OptionButton, "OptCollecter", 4, "Frame2", {200, 2460, 3000, 300}, nullptr, {"Tessaro锁相放大器", "7225 lock-in amplifier"}},
-    {Kind::OptionButton, "OptCollecter", 5, "Frame2", {200, 3000, 3000, 300}, nullptr, {"不连接数据采集设备", "Not connect data acquisition device"}},
+    {Kind::OptionButton, "OptCollecter", 5, "Frame2", {200, 3000, 4500, 300}, nullptr, {"不连接数据采集设备", "Not connect data acquisition device"}},
     {Kind::ComboBox, "CboCollecter", 0, "Frame2", {3300, 820, 1400, 315}},
     {Kind::ComboBox, "CboCollecter", 1, "Frame2", {3300, 1360, 1400, 315}},
     {Kind::ComboBox, "CboCollecter", 2, "Frame2", {3300, 1900, 1400, 315}},

@@ -11,8 +11,8 @@ using platform::forms::Row;
 // Label1's text is the caller's.
 // clang-format off
 const Row kFrmWaiting[] = {
-    {Kind::Form, "FrmWaiting", -1, nullptr, {-1, -1, 5400, 1300}, nullptr, {"请稍候", "Please wait"}},
-    {Kind::Label, "Label1", -1, nullptr, {240, 300, 4800, 420}, nullptr, {}, {}, {9.75}},
+    {Kind::Form, "FrmWaiting", -1, nullptr, {-1, -1, 7200, 1300}, nullptr, {"请稍候", "Please wait"}},
+    {Kind::Label, "Label1", -1, nullptr, {240, 300, 6600, 420}, nullptr, {}, {}, {9.75}},
 };
 // clang-format on
 } // namespace

@@ -234,9 +234,11 @@ public:
     // panel's columns.
     SplitControlArray<Label> Label5{"Label5", {{Frame2, 3}, {*page_.form(), 1}}};
     SplitControlArray<Label> Label6{"Label6", {{Frame2, 3}, {Frame7, 10}}};
-    Label LblSettle{Frame2, "LblSettle"}; // the settle time's label
+    Label Label40{Frame2, "Label40"};     // "Delay Time(ms)"
     TextBox TxtDelay{Frame2, "TxtDelay"}; // settle time of a point, ms
+    Label Label43{Frame2, "Label43"};     // "Scan Time:"
     Label Label44{Frame2, "Label44"};     // elapsed time of the run
+    Label Label4{Frame2, "Label4"};       // the scan table's column heads
     // The stability panel: a row a channel.
     ControlArray<Label> lblchannel{Frame7, "lblchannel", 2};
     Label LblCurrentA{Frame7, "LblCurrentA"};
@@ -263,6 +265,9 @@ public:
     CommandButton CmdDASet{page_, "CmdDASet"};
     CommandButton CmdReConnect{page_, "CmdReConnect"};
     Label LblSampState{page_, "LblSampState"};
+    // The labels of the first rows; the boxes made after them lie in front
+    // (the integration count's box stands over the blanks of its label).
+    ControlArray<Label> LblSampling{page_, "LblSampling", 4};
     // Integration count, settle time in us, the two DC outputs in volts.
     ComboBox CboIntegral{page_, "CboIntegral", 0};
     ComboBox CboDelaytime{page_, "CboDelaytime", 0};
@@ -298,8 +303,7 @@ public:
     Panel PicRatioMethod{Frame5, "PicRatioMethod"};
     OptionButton OptRatioMethodAB{PicRatioMethod, "OptRatioMethodAB"};
     OptionButton OptRatioMethodBA{PicRatioMethod, "OptRatioMethodBA"};
-    // The labels.
-    ControlArray<Label> LblSampling{page_, "LblSampling", 4};
+    // The other labels.
     Label Label18{page_, "Label18"}; // us
     Label Label15{page_, "Label15"};
     Label Label25{page_, "Label25"}; // V
@@ -308,6 +312,8 @@ public:
     Label Label28{page_, "Label28"};
     Label LblGainA{Frame3[3], "LblGainA"};
     Label LblGainB{Frame3[4], "LblGainB"};
+    Label Label23{Frame3[3], "Label23"}; // "Input Mode:" of channel A
+    Label Label24{Frame3[4], "Label24"}; // and of channel B
 };
 
 // SSTab4 pages 2 to 4: the lock-in amplifiers' own panels.
