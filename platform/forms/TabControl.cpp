@@ -5,6 +5,9 @@
 #include "platform/runtime/VbError.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -40,6 +43,15 @@ void remeasure(QWidget* page) {
         area->setWidgetResizable(false);
         area->setWidgetResizable(true);
     }
+}
+
+// The scroll bars of a page show a raised thumb on a lighter track, so that
+// the thumb reads as the part that stands where the page is shown. (The
+// default look draws the thumb lighter than its track: a page that overflows
+// a little then seems to show its bottom.)
+QStyle* pageBarStyle() {
+    static QStyle* style = QStyleFactory::create(QStringLiteral("Windows"));
+    return style;
 }
 
 class TabPage final : public Container {
@@ -84,6 +96,10 @@ TabControl::TabControl(Container& parent, std::string name, int tabs)
         area->setWidgetResizable(true);
         area->setWidget(page);
         area->viewport()->setAutoFillBackground(false);
+        if (QStyle* bars = pageBarStyle()) {
+            area->verticalScrollBar()->setStyle(bars);
+            area->horizontalScrollBar()->setStyle(bars);
+        }
         page->setAutoFillBackground(false);
         // Measured again whenever the page is shown: its controls are placed
         // after the page is made.

@@ -5,6 +5,7 @@
 #include "platform/runtime/VbError.h"
 #include "tests/support/Fixture.h"
 
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace platform::forms;
@@ -558,4 +560,46 @@ TEST(ControlArrays, IndexesContainersAndGaps) {
     EXPECT_EQ(split.Count(), 5);
     EXPECT_EQ(split.UBound(), 4);
     EXPECT_EQ(split[3].Name(), "LblSplit");
+}
+
+// The thumb of a page's scroll bar is the part that stands out from its
+// track, and it stands where the page is shown: at the top while the top is.
+TEST_F(FormsControls, APagesScrollThumbStandsWhereThePageIsShown) {
+    Form form{"FrmTabs"};
+    form.Move(0, 0, 6000, 4000);
+    TabControl tabs{form, "SSTab1", 1};
+    tabs.Move(0, 0, 5000, 3000);
+    Label top{tabs.page(0), "Label1"};
+    top.Move(100, 100, 2000, 300);
+    Label low{tabs.page(0), "Label2"};
+    low.Move(100, 12000, 2000, 300);
+    form.Show();
+    QScrollArea* area = nullptr;
+    for (QWidget* p = top.widget(); p && !area; p = p->parentWidget())
+        area = qobject_cast<QScrollArea*>(p);
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_TRUE(pumpUntil([&] { return bar->maximum() > 0 && bar->isVisible(); }, 1));
+    // Mean brightness of the upper and the lower third of the track.
+    auto thirds = [bar] {
+        const QImage img = bar->grab().toImage();
+        const int arrow = bar->width(); // the arrow buttons are square
+        const int track = img.height() - 2 * arrow;
+        auto mean = [&](int from, int to) {
+            double sum = 0;
+            int n = 0;
+            for (int y = from; y < to; ++y)
+                for (int x = 2; x < img.width() - 2; ++x, ++n)
+                    sum += qGray(img.pixel(x, y));
+            return n ? sum / n : 0.0;
+        };
+        return std::pair{mean(arrow, arrow + track / 3),
+                         mean(img.height() - arrow - track / 3, img.height() - arrow)};
+    };
+    EXPECT_EQ(bar->value(), 0);
+    const auto [upperAtTop, lowerAtTop] = thirds();
+    EXPECT_LT(upperAtTop + 8, lowerAtTop) << "the thumb stands out at the top";
+    bar->setValue(bar->maximum());
+    const auto [upperAtEnd, lowerAtEnd] = thirds();
+    EXPECT_LT(lowerAtEnd + 8, upperAtEnd) << "and at the bottom once the end is shown";
 }
