@@ -198,8 +198,17 @@ int runMainLoop() {
     return 0;
 }
 
+namespace {
+bool toolkitChinese = false;
+} // namespace
+
+bool toolkitIsChinese() {
+    return toolkitChinese;
+}
+
 void setToolkitLanguage(bool chinese) {
     static QTranslator* installed = nullptr;
+    toolkitChinese = chinese;
     if (!applicationExists()) return;
     if (!chinese) {
         if (installed) QCoreApplication::removeTranslator(installed);

@@ -17,5 +17,7 @@ int runMainLoop();
 // The language of the toolkit's own texts (the buttons of message boxes, the
 // file dialogs): Simplified Chinese or English, with the program's texts.
 void setToolkitLanguage(bool chinese);
+// The language last set: true for Simplified Chinese.
+bool toolkitIsChinese();
 
 } // namespace platform::forms

@@ -59,6 +59,9 @@ public:
                                                         : QFileDialog::ExistingFile);
         // The toolkit's own dialog, so that it waits in our loop like a box.
         dlg->setOption(QFileDialog::DontUseNativeDialog, true);
+        // Each filter shows its description alone, as the program wrote it
+        // (which often names its patterns already: "Bak Files(*.bak)").
+        dlg->setOption(QFileDialog::HideNameFilterDetails, true);
         if (r.kind == FileDialogKind::Save && !(r.flags & cdlOFNOverwritePrompt))
             dlg->setOption(QFileDialog::DontConfirmOverwrite, true);
         if (!names.isEmpty()) dlg->setNameFilters(names);
@@ -80,7 +83,13 @@ public:
         if (done == 1 && dlg && !dlg->selectedFiles().isEmpty()) {
             FileDialogAnswer a;
             a.fileName = dlg->selectedFiles().front().toStdString();
-            a.filterIndex = std::max<int>(1, names.indexOf(dlg->selectedNameFilter()) + 1);
+            // The dialog names the chosen filter as it shows it: by its description.
+            const QString chosen = dlg->selectedNameFilter();
+            int i = names.indexOf(chosen);
+            for (std::size_t k = 0; i < 0 && k < filters.size(); ++k)
+                if (QString::fromStdString(filters[k].description).trimmed() == chosen.trimmed())
+                    i = static_cast<int>(k);
+            a.filterIndex = std::max(1, i + 1);
             answer = a;
         }
         delete dlg.data();

@@ -1,6 +1,8 @@
 // Message boxes: the one door, the Qt dialog behind it, and the test script.
 #include "MsgBox.h"
 
+#include "Application.h"
+
 #include "platform/runtime/EventLoop.h"
 
 #include <QAbstractButton>
@@ -67,6 +69,32 @@ QMessageBox::StandardButton standardButton(int result) {
     }
 }
 
+// Every button's text in the program's language, the toolkit's translations
+// installed or not (and it has no Try Again or Continue of its own).
+QString buttonText(int result) {
+    const bool zh = forms::toolkitIsChinese();
+    switch (result) {
+    case vbOK:
+        return zh ? QStringLiteral("确定") : QStringLiteral("OK");
+    case vbCancel:
+        return zh ? QStringLiteral("取消") : QStringLiteral("Cancel");
+    case vbAbort:
+        return zh ? QStringLiteral("中止(&A)") : QStringLiteral("&Abort");
+    case vbRetry:
+        return zh ? QStringLiteral("重试(&R)") : QStringLiteral("&Retry");
+    case vbIgnore:
+        return zh ? QStringLiteral("忽略(&I)") : QStringLiteral("&Ignore");
+    case vbYes:
+        return zh ? QStringLiteral("是(&Y)") : QStringLiteral("&Yes");
+    case vbNo:
+        return zh ? QStringLiteral("否(&N)") : QStringLiteral("&No");
+    case vbTryAgain:
+        return zh ? QStringLiteral("重试(&T)") : QStringLiteral("&Try Again");
+    default:
+        return zh ? QStringLiteral("继续(&C)") : QStringLiteral("&Continue");
+    }
+}
+
 QMessageBox::Icon iconOf(int style) {
     switch (style & 0x70) {
     case vbCritical:
@@ -102,9 +130,10 @@ public:
         for (int result : set) {
             // Qt has no standard Try Again and Continue buttons.
             QPushButton* b =
-                result == vbTryAgain   ? box->addButton("Try Again", QMessageBox::ResetRole)
-                : result == vbContinue ? box->addButton("Continue", QMessageBox::AcceptRole)
+                result == vbTryAgain   ? box->addButton(buttonText(result), QMessageBox::ResetRole)
+                : result == vbContinue ? box->addButton(buttonText(result), QMessageBox::AcceptRole)
                                        : box->addButton(standardButton(result));
+            b->setText(buttonText(result));
             buttons.emplace_back(b, result);
             if (result == vbCancel) cancel = b;
         }

@@ -6,6 +6,7 @@
 #include "tests/support/Fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 
@@ -93,7 +94,7 @@ TEST_F(FormsFileDialog, TheQtDialogWaitsInTheEventLoopAndReportsTheFilterChosen)
                 auto* d = qobject_cast<QFileDialog*>(w);
                 if (!d || !d->isVisible()) continue;
                 EXPECT_EQ(d->nameFilters().size(), 2);
-                EXPECT_EQ(d->selectedNameFilter(), "Excel (*.xls)");
+                EXPECT_EQ(d->selectedNameFilter(), "Excel");
                 if (!c.accept) {
                     static_cast<QDialog*>(d)->reject();
                     continue;
@@ -116,4 +117,27 @@ TEST_F(FormsFileDialog, TheQtDialogWaitsInTheEventLoopAndReportsTheFilterChosen)
             EXPECT_EQ(dlg.FilterIndex(), 2);
         }
     }
+}
+
+// A filter shows its description once, as written, never its patterns again.
+TEST_F(FormsFileDialog, EachFilterShowsItsDescriptionAsWritten) {
+    setFileDialogService(nullptr);
+    writeFile("a.bak", "x");
+    writeFile("b.txt", "x");
+    QStringList shown;
+    platform::RunAfter(0.5, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            if (!d || !d->isVisible()) continue;
+            if (auto* types = d->findChild<QComboBox*>("fileTypeCombo"))
+                for (int i = 0; i < types->count(); ++i)
+                    shown << types->itemText(i);
+            static_cast<QDialog*>(d)->reject();
+        }
+    });
+    CommonDialog dlg;
+    dlg.setFilter("Bak Files(*.bak)|*.bak|Text and sheets|*.txt;*.xls");
+    dlg.setInitDir(folder_);
+    EXPECT_FALSE(dlg.ShowOpen());
+    EXPECT_EQ(shown, (QStringList{"Bak Files(*.bak)", "Text and sheets"}));
 }

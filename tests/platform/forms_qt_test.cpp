@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,6 +123,45 @@ TEST_F(FormsQt, MessageBoxIsAnsweredWhileTimersKeepRunning) {
         EXPECT_EQ(openMessageBox(), nullptr) << c.style;
     }
     setAppTitle("");
+}
+
+// Every button of every box speaks the program's language: a Chinese box has
+// no English button beside its "取消".
+TEST_F(FormsQt, EveryButtonOfABoxIsInTheProgramsLanguage) {
+    setMsgBoxService(nullptr);
+    struct Case {
+        int style;
+        std::vector<std::string> zh, en;
+    } cases[] = {
+        {vbCancelTryContinue,
+         {"取消", "重试(&T)", "继续(&C)"},
+         {"Cancel", "&Try Again", "&Continue"}},
+        {vbAbortRetryIgnore, {"中止(&A)", "重试(&R)", "忽略(&I)"}, {"&Abort", "&Retry", "&Ignore"}},
+        {vbYesNoCancel, {"是(&Y)", "否(&N)", "取消"}, {"&Yes", "&No", "Cancel"}},
+        {vbRetryCancel, {"重试(&R)", "取消"}, {"&Retry", "Cancel"}},
+        {vbOKCancel, {"确定", "取消"}, {"OK", "Cancel"}},
+        {vbOKOnly, {"确定"}, {"OK"}},
+    };
+    for (const bool chinese : {true, false}) {
+        platform::forms::setToolkitLanguage(chinese);
+        for (const auto& c : cases) {
+            std::vector<std::string> shown;
+            RunAfter(0.5, [&] {
+                QMessageBox* box = openMessageBox();
+                if (!box) return;
+                // In any order: the toolkit lays out each role its own way.
+                for (QAbstractButton* b : box->buttons())
+                    shown.push_back(b->text().toStdString());
+                box->buttons().front()->click();
+            });
+            MsgBox("扫描采样结束", c.style, std::string("提示"));
+            std::sort(shown.begin(), shown.end());
+            std::vector<std::string> want = chinese ? c.zh : c.en;
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(shown, want) << c.style << (chinese ? " zh" : " en");
+        }
+    }
+    platform::forms::setToolkitLanguage(false);
 }
 
 TEST_F(FormsQt, FontNamesOfTheWindowsResolveToFontsWithTheirGlyphs) {
