@@ -16,7 +16,7 @@ const Row kFrmWait[] = {
     {Kind::Form, "FrmWait", -1, nullptr, {-1, -1, 8700, 1750}, nullptr, {"Kestrune光电光谱仪控制系统", "Spectrometer Control System"}},
     {Kind::Label, "Label1", -1, nullptr, {0, 240, 8580, 360}, nullptr, {"与光谱仪建立通讯中请等待...", "Establish communication with the spectrometer, please wait..."}, {}, {12}},
     {Kind::Label, "Label2", -1, nullptr, {0, 840, 8580, 360}, nullptr, {"点击          进入演示模式！", "Click                  to demo mode!"}, {}, {12}},
-    {Kind::CommandButton, "CmdWaitCancel", -1, nullptr, {3150, 760, 1050, 440}, "Demo", {}, {"点击进入演示模式", "Click to enter the demo mode"}, {12, true}},
+    {Kind::CommandButton, "CmdWaitCancel", -1, nullptr, {3225, 760, 1020, 440}, "Demo", {}, {"点击进入演示模式", "Click to enter the demo mode"}, {12, true}},
 };
 // clang-format on
 } // namespace

@@ -220,7 +220,7 @@ const Row kMainWindow[] = {
     {Kind::Label, "LblSampling", 1, "SSTab4(1)", {200, 800, 1700, 300}, nullptr, {"扫描稳定时间：", "Delay Time:"}},
     {Kind::Label, "LblSampling", 2, "SSTab4(1)", {200, 1250, 1700, 300}, nullptr, {"工频抑制方式：", "Power Frequency:"}},
     {Kind::Label, "LblSampling", 3, "SSTab4(1)", {2950, 350, 4500, 300}, nullptr, {"（积分次数是32时有效）", "(Valid when Sampling Count is 32)"}},
-    {Kind::ComboBox, "CboIntegral", -1, "SSTab4(1)", {1700, 300, 900, 315}},
+    {Kind::ComboBox, "CboIntegral", -1, "SSTab4(1)", {1650, 300, 900, 315}},
     {Kind::ComboBox, "CboDelaytime", -1, "SSTab4(1)", {1900, 750, 1400, 315}},
     {Kind::TextBox, "TxtDcOutA", -1, "SSTab4(1)", {5600, 4650, 800, 315}},
     {Kind::TextBox, "TxtDcOutB", -1, "SSTab4(1)", {5600, 5050, 800, 315}},

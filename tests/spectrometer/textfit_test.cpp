@@ -94,7 +94,9 @@ void coveredTexts(const Form& form, std::set<std::string>& out) {
                 if (text[k].isSpace()) continue;
                 const int x0 = at.left() + offset + fm.horizontalAdvance(text.left(k));
                 const int x1 = x0 + fm.horizontalAdvance(text[k]);
-                if (x1 > g.left() && x0 <= g.right()) {
+                // A few pixels apart, or the box seems to touch the words.
+                constexpr int apart = 3;
+                if (x1 + apart > g.left() && x0 - apart <= g.right()) {
                     out.insert(nameOf(*l) + ": \"" + text.toStdString() + "\" covered by " +
                                nameOf(*box) + " from \"" + text.mid(k).toStdString() + "\"");
                     break;
@@ -145,8 +147,8 @@ std::vector<Window> everyWindow() {
          [](Form& f) { static_cast<FrmAdjust&>(f).LanguageConversion(); },
          [](Form& f, bool) {
              auto& a = static_cast<FrmAdjust&>(f);
-             a.TxtStart.setText("-10.00");
-             a.TxtEnd.setText("10.00");
+             a.TxtStart.setText("-10.5");
+             a.TxtEnd.setText("10.5");
              a.TxtWaveLenCurr.setText("1500.00");
              a.CboWaveLenObj.setText("1500.00");
          }},
