@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -174,4 +176,55 @@ TEST_F(WindowTable, EveryBoxLiesInFrontOfTheLabelsThatOverlapIt) {
         EXPECT_TRUE(hit == box || box->isAncestorOf(hit))
             << "under " << (hit ? hit->objectName().toStdString() : "nothing");
     }
+}
+
+// The scan page's and the acquisition page's captions, each on its own
+// control: the run's time, the table's column heads, the delay and the input
+// mode of each channel.
+TEST_F(WindowTable, TheScanAndAcquisitionCaptionsStandOnTheirOwnLabels) {
+    struct Case {
+        platform::forms::Label* label;
+        const char *zh, *en;
+    } cases[] = {
+        {&w->Label43, "扫描时间：", "Scan Time:"},
+        {&w->Label4, "光栅编号  起始波长  终止波长  扫描间隔",
+         "Grating         Start             End           Interval"},
+        {&w->Label40, "延时时间(ms)", "Delay Time(ms)"},
+        {&w->Label23, "输入模式：", "Input Mode:"},
+        {&w->Label24, "输入模式：", "Input Mode:"},
+    };
+    for (const int language : {0, 1}) {
+        Module().IntLanguageMode = language;
+        w->LanguageConversion();
+        for (const Case& c : cases)
+            EXPECT_EQ(c.label->Caption(), language ? c.en : c.zh) << c.label->Name();
+    }
+    EXPECT_EQ(w->control("LblSettle"), nullptr);
+    // The run's time beside its caption, the delay's box beside its own.
+    EXPECT_EQ(w->Label43.Top(), w->Label44.Top());
+    EXPECT_LT(w->Label43.Left(), w->Label44.Left());
+    EXPECT_LT(w->Label40.Left(), w->TxtDelay.Left());
+    EXPECT_EQ(w->Label23.container(), w->OptVoltageInputA.container());
+    EXPECT_EQ(w->Label24.container(), w->OptVoltageInputB.container());
+}
+
+// At the window's size the measurement switch is in sight on the scan page,
+// above the scan table and the stability panel, and the page needs no scrolling.
+TEST_F(WindowTable, TheMeasurementSwitchIsInSightOnTheScanPage) {
+    w->Show();
+    w->SSTab1.setTab(1);
+    for (platform::forms::Control* c :
+         {static_cast<platform::forms::Control*>(&w->OptFreqMeasurement),
+          static_cast<platform::forms::Control*>(&w->OptStabMeasurement)}) {
+        EXPECT_LT(c->Top() + c->Height(), w->Frame2.Top());
+        EXPECT_LT(c->Top() + c->Height(), w->Frame7.Top());
+    }
+    QWidget* page = w->OptFreqMeasurement.widget()->parentWidget();
+    QScrollArea* area = nullptr;
+    for (QWidget* p = page; p && !area; p = p->parentWidget())
+        area = qobject_cast<QScrollArea*>(p);
+    ASSERT_NE(area, nullptr);
+    pump(0.1);
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
 }
