@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QScreen>
 
@@ -298,6 +299,15 @@ void Form::setFontNameOfControls(const std::string& family) {
     // box's edit field, a tab strip) follow their control's.
     for (Control* c : controls_)
         if (c->FontName() != family) c->setFontName(family);
+    // The menus drop down in windows of their own, which take no font from
+    // the window they belong to.
+    const QString fam = qs(family);
+    for (QMenu* m : impl_->win->findChildren<QMenu*>()) {
+        QFont f = m->font();
+        if (f.family() == fam) continue;
+        f.setFamily(fam);
+        m->setFont(f);
+    }
 }
 
 bool Form::Enabled() const {

@@ -6,6 +6,7 @@
 #include "platform/runtime/TimerControl.h"
 #include "tests/support/Fixture.h"
 
+#include <QMenu>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -234,4 +235,25 @@ TEST_F(FormsForm, MenuItemsClickOnlyWhenReachable) {
     file.popup();
     EXPECT_FALSE(file.Visible());
     EXPECT_NE(file.qtMenu(), nullptr);
+}
+
+// The font name of a form's controls reaches each control, also one inside a
+// frame, and the menus that drop down from its bar; sizes stay.
+TEST_F(FormsForm, TheFontNameOfTheControlsReachesEveryControlAndTheMenus) {
+    Form form{"FrmFonts"};
+    Menu file{form, "MnuFile"};
+    Menu exit{file, "MnuExit"};
+    Frame frame{form, "Frame1"};
+    Label inside{frame, "Label1"};
+    ComboBox combo{frame, "Combo1"};
+    inside.setFontSize(14);
+    form.setFontNameOfControls("Arial");
+    EXPECT_EQ(inside.FontName(), "Arial");
+    EXPECT_EQ(inside.FontSize(), 14);
+    EXPECT_EQ(combo.FontName(), "Arial");
+    EXPECT_EQ(frame.FontName(), "Arial");
+    const auto menus = form.window()->findChildren<QMenu*>();
+    ASSERT_FALSE(menus.isEmpty());
+    for (QMenu* m : menus)
+        EXPECT_EQ(m->font().family().toStdString(), "Arial");
 }
