@@ -517,12 +517,107 @@ TEST_F(Halvoran, ASecondExchangeDuringAWaitDoesNotTakeTheFirstOnesReply) {
     source->addFault("$?O", Fault::late(5.0));
     source->setTimes(12, 34);
     bool switched = true;
-    platform::RunAfter(1.0, [&] { switched = c->SwitchToTungstenLamp(); });
+    std::vector<std::string> sentMeanwhile;
+    platform::RunAfter(1.0, [&] {
+        switched = c->SwitchToTungstenLamp();
+        sentMeanwhile = source->lines();
+    });
     c->ReadShutterTimes();
-    EXPECT_FALSE(switched);
+    EXPECT_FALSE(switched) << "not switched yet when the call returns";
+    EXPECT_EQ(sentMeanwhile, std::vector<std::string>{"$?O"});
     EXPECT_EQ(c->Text1.Text(), "12");
     EXPECT_EQ(c->Text2.Text(), "34");
-    EXPECT_EQ(source->lines(), (std::vector<std::string>{"$?O", "$?C"}));
+    // The lamp follows once the read has its answers.
+    EXPECT_EQ(source->lines(), (std::vector<std::string>{"$?O", "$?C", "$TO"}));
+    EXPECT_TRUE(source->shutterOpen());
+    EXPECT_TRUE(c->Option2.Value());
+    EXPECT_TRUE(boxes_->shown.empty());
+}
+
+// A lamp asked for during the 20 s read of a silent device is switched once
+// the read is over; only a shutter that really fails brings its box.
+TEST_F(Halvoran, ALampAskedForDuringTheTimeReadSwitchesAfterIt) {
+    struct Request {
+        double at;
+        const char* who; // "Option1", "Option2": the user; "Dem", "Tungsten": the main program
+    };
+    struct Case {
+        const char* name;
+        bool startOpen; // the lamp before: tungsten, else deuterium
+        std::vector<Request> requests;
+        int shutterFault;
+        std::vector<std::string> sentAfterTheRead;
+        bool open;
+        std::vector<std::string> boxes;
+    };
+    const std::vector<Case> cases = {
+        {"the user clicks tungsten", false, {{5, "Option2"}}, 0, {"$TO"}, true, {}},
+        {"the user clicks deuterium", true, {{5, "Option1"}}, 0, {"$TC"}, false, {}},
+        {"the main program's switch", false, {{5, "Tungsten"}}, 0, {"$TO"}, true, {}},
+        {"the last request counts", false, {{5, "Option2"}, {12, "Dem"}}, 0, {"$TC"}, false, {}},
+        {"a shutter that is stuck", true, {{5, "Option1"}}, 3, {"$TC"}, true, {"关闭快门失败!"}},
+    };
+    for (const auto& k : cases) {
+        auto c = connected();
+        if (k.startOpen) c->SwitchToTungstenLamp();
+        source->clearTrace();
+        boxes_->clear();
+        source->setShutterFault(k.shutterFault);
+        source->addFault("$?", Fault::silence());
+        std::vector<bool> results;
+        for (const auto& r : k.requests)
+            platform::RunAfter(r.at, [&c, &results, who = std::string(r.who)] {
+                if (who == "Option1") c->Option1.click();
+                if (who == "Option2") c->Option2.click();
+                if (who == "Dem") results.push_back(c->SwitchToDemLamp());
+                if (who == "Tungsten") results.push_back(c->SwitchToTungstenLamp());
+            });
+        const double start = now();
+        c->cmdReadSet.click();
+        EXPECT_GE(now() - start, 20.0) << k.name;
+        for (bool r : results)
+            EXPECT_FALSE(r) << k.name << ": not switched yet when the call returns";
+        std::vector<std::string> sent = source->lines();
+        ASSERT_GE(sent.size(), 2u) << k.name;
+        EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 2),
+                  (std::vector<std::string>{"$?O", "$?C"}))
+            << k.name;
+        EXPECT_EQ(std::vector<std::string>(sent.begin() + 2, sent.end()), k.sentAfterTheRead)
+            << k.name;
+        EXPECT_EQ(source->shutterOpen(), k.open) << k.name;
+        if (k.boxes.empty()) {
+            EXPECT_EQ(c->Option2.Value(), k.open) << k.name;
+        }
+        EXPECT_EQ(boxes_->prompts(), k.boxes) << k.name;
+        source->clearFaults();
+        source->setShutterFault(0);
+    }
+}
+
+TEST_F(Halvoran, ASecondConnectDuringTheSearchIsLeftToTheSearch) {
+    // COM3 keeps silent, so its probe takes its 2 s; the light source is on COM5.
+    source->addFault("$?L", Fault::silence());
+    auto onFive = attach(5);
+    auto c = create();
+    std::optional<bool> nested;
+    platform::RunAfter(1.0, [&] { c->CmdConnect.click(); });
+    platform::RunAfter(1.5, [&] { nested = c->FindDev(false); });
+    c->CmdConnect.click();
+    EXPECT_TRUE(c->m_BlnConnectStatus);
+    EXPECT_EQ(c->m_IntComUsed, 5);
+    EXPECT_EQ(nested, std::optional<bool>(false));
+    EXPECT_TRUE(boxes_->shown.empty()) << boxes_->prompts().front();
+    EXPECT_EQ(source->lines(), std::vector<std::string>{"$?L"}) << "each port is probed once";
+    EXPECT_EQ(onFive->lines(), (std::vector<std::string>{"$?L", "$?O", "$?C", "$TC"}));
+    EXPECT_FALSE(c->CmdConnect.Enabled());
+
+    // With no light source at all, the one search reports once.
+    platform::comm::detachSimulator(5);
+    auto lone = create();
+    platform::RunAfter(1.0, [&] { lone->CmdConnect.click(); });
+    lone->CmdConnect.click();
+    EXPECT_EQ(boxes_->prompts(),
+              std::vector<std::string>{"未找到复合光源设备，请确认设备是否已连接!"});
 }
 
 TEST_F(Halvoran, TheLibraryAnswersTheMainProgramByDispatchId) {
