@@ -134,8 +134,9 @@ const platform::forms::Row kHalvoranPanel[] = {
     {Kind::TextBox, "TxtWaveLen", -1, "Frame3", {2100, 750, 1095, 345}},
     {Kind::Label, "Label3", -1, "Frame3", {3300, 810, 495, 255}, "nm"},
     {Kind::CommandButton, "CmdSave", -1, "Frame3", {2100, 1200, 1095, 375}, "确定", {"确定", "OK"}},
-    {Kind::ComboBox, "cboComm", -1, nullptr, {}, nullptr, {}, {}, {}, true},
-    {Kind::Label, "Label1", -1, nullptr, {}, "请选择串口号", {}, {}, {}, true},
+    // Never shown: the search's list of ports and its caption, below the frames.
+    {Kind::ComboBox, "cboComm", -1, nullptr, {1680, 3480, 1095, 300}, nullptr, {}, {}, {}, true},
+    {Kind::Label, "Label1", -1, nullptr, {120, 3510, 1455, 255}, "请选择串口号", {}, {}, {}, true},
 };
 
 // The shutter times' tool window.

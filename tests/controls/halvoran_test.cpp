@@ -9,6 +9,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/comm/Simulator.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/TextFit.h"
 #include "platform/runtime/RunAfter.h"
 #include "sim/LightSource.h"
 #include "spectrometer/common/ControlIds.h"
@@ -17,6 +18,8 @@
 #include "tests/support/Fixture.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
 #include <cstdio>
@@ -333,6 +336,55 @@ TEST_F(Halvoran, LanguageSetsFontsOnlyForEnglishAndEveryCaption) {
     for (const platform::forms::Control* k : std::initializer_list<const platform::forms::Control*>{
              &c->CmdConnect, &c->Text2, &c->Label7, &c->ChkAuto})
         EXPECT_EQ(k->FontName(), "Arial") << k->Name();
+}
+
+TEST_F(Halvoran, EveryTextFitsThePanelAndTheToolWindowInBothLanguages) {
+    auto c = create();
+    // As created, and after each language (Chinese again after English keeps
+    // the English fonts).
+    for (const int language : {-1, 1, 0}) {
+        if (language >= 0) c->setIntLanguage(static_cast<std::int16_t>(language));
+        std::vector<std::string> problems = platform::forms::textFitProblems(c->surface);
+        for (const std::string& p : platform::forms::textFitProblems(c->ParSetWindow))
+            problems.push_back(p);
+        EXPECT_EQ(problems, std::vector<std::string>{}) << "language " << language;
+    }
+}
+
+namespace {
+// Pixels in which blue clearly leads: a blue caption, not the greys of a
+// disabled one.
+int bluePixels(QWidget* w) {
+    const QImage img = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor k = img.pixelColor(x, y);
+            if (k.blue() > k.red() + 60 && k.blue() > k.green() + 60) ++n;
+        }
+    return n;
+}
+} // namespace
+
+TEST_F(Halvoran, TheBlueFramesGreyWithThePanelAndKeepTheirColourToThemselves) {
+    auto c = create();
+    c->SetShowSwitchWaveLen(true);
+    host.Show();
+    for (platform::forms::Frame* f : {&c->Frame2, &c->Frame3})
+        EXPECT_GT(bluePixels(f->widget()), 0) << f->Name();
+    // The controls inside draw in their own colour.
+    for (platform::forms::Control* k : std::initializer_list<platform::forms::Control*>{
+             &c->Option1, &c->Option2, &c->ChkAuto, &c->Label2, &c->Label3, &c->CmdSave})
+        EXPECT_EQ(bluePixels(k->widget()), 0) << k->Name();
+    c->setEnabled(false);
+    for (platform::forms::Frame* f : {&c->Frame2, &c->Frame3})
+        EXPECT_EQ(bluePixels(f->widget()), 0) << f->Name();
+    c->setEnabled(true);
+    // Disconnected, the lamp frames alone are grey.
+    ASSERT_TRUE(c->FindDev(false));
+    c->CmdDisconnect.click();
+    for (platform::forms::Frame* f : {&c->Frame2, &c->Frame3})
+        EXPECT_EQ(bluePixels(f->widget()), 0) << f->Name();
 }
 
 TEST_F(Halvoran, TheSettingsAreReadFromParameterIniWhenTheControlIsCreated) {
