@@ -244,8 +244,13 @@ OCXHalvoran::~OCXHalvoran() {
 
 void OCXHalvoran::layout() {
     surface.setSize(4335, 3405);
-    Frame2.setForeColor(platform::forms::vbBlue);
-    Frame3.setForeColor(platform::forms::vbBlue);
+    // The frames draw no border; the lamp frames' captions are blue italic.
+    Frame4.setBorderStyle(0);
+    for (platform::forms::Frame* f : {&Frame2, &Frame3}) {
+        f->setBorderStyle(0);
+        f->setForeColor(platform::forms::vbBlue);
+        f->setFontItalic(true);
+    }
     platform::forms::applyDesign(surface, kHalvoranPanel);
     platform::forms::applyDesign(ParSetWindow, kParSetWindow);
 }

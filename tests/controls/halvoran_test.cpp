@@ -366,16 +366,52 @@ int bluePixels(QWidget* w) {
 }
 } // namespace
 
+namespace {
+// The frame's own drawing without what it holds: a border shows as darker
+// pixels along its bottom edge, below every control inside.
+bool bottomEdgeIsBlank(platform::forms::Frame& f) {
+    const QImage img = f.widget()->grab().toImage();
+    const QColor ground = img.pixelColor(img.width() / 2, img.height() - 6);
+    for (int y = img.height() - 3; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) != ground) return false;
+    return true;
+}
+} // namespace
+
+TEST_F(Halvoran, TheFramesDrawNoBorderAndTheLampFramesABlueItalicCaption) {
+    auto c = create();
+    c->SetShowSwitchWaveLen(true);
+    host.Show();
+    for (const int language : {-1, 1, 0}) {
+        if (language >= 0) c->setIntLanguage(static_cast<std::int16_t>(language));
+        for (platform::forms::Frame* f : {&c->Frame4, &c->Frame2, &c->Frame3}) {
+            EXPECT_EQ(f->BorderStyle(), 0) << f->Name();
+            EXPECT_TRUE(bottomEdgeIsBlank(*f)) << f->Name() << " in language " << language;
+        }
+        for (platform::forms::Frame* f : {&c->Frame2, &c->Frame3}) {
+            EXPECT_TRUE(f->FontItalic()) << f->Name();
+            EXPECT_EQ(f->ForeColor(), platform::forms::vbBlue) << f->Name();
+        }
+        for (platform::forms::Control* k : std::initializer_list<platform::forms::Control*>{
+                 &c->Option1, &c->ChkAuto, &c->Label2, &c->CmdSave})
+            EXPECT_FALSE(k->widget()->font().italic()) << k->Name();
+    }
+}
+
 TEST_F(Halvoran, TheBlueFramesGreyWithThePanelAndKeepTheirColourToThemselves) {
     auto c = create();
     c->SetShowSwitchWaveLen(true);
     host.Show();
-    for (platform::forms::Frame* f : {&c->Frame2, &c->Frame3})
-        EXPECT_GT(bluePixels(f->widget()), 0) << f->Name();
-    // The controls inside draw in their own colour.
-    for (platform::forms::Control* k : std::initializer_list<platform::forms::Control*>{
-             &c->Option1, &c->Option2, &c->ChkAuto, &c->Label2, &c->Label3, &c->CmdSave})
-        EXPECT_EQ(bluePixels(k->widget()), 0) << k->Name();
+    for (const int language : {-1, 1, 0}) {
+        if (language >= 0) c->setIntLanguage(static_cast<std::int16_t>(language));
+        for (platform::forms::Frame* f : {&c->Frame2, &c->Frame3})
+            EXPECT_GT(bluePixels(f->widget()), 0) << f->Name();
+        // The controls inside draw in their own colour.
+        for (platform::forms::Control* k : std::initializer_list<platform::forms::Control*>{
+                 &c->Option1, &c->Option2, &c->ChkAuto, &c->Label2, &c->Label3, &c->CmdSave})
+            EXPECT_EQ(bluePixels(k->widget()), 0) << k->Name() << " in language " << language;
+    }
     c->setEnabled(false);
     for (platform::forms::Frame* f : {&c->Frame2, &c->Frame3})
         EXPECT_EQ(bluePixels(f->widget()), 0) << f->Name();
