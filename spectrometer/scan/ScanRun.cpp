@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace moravel {
 
@@ -270,17 +271,31 @@ void FrmSpectrograph::CmdSamplingStop_Click() {
 }
 
 void FrmSpectrograph::EndSampling() {
-    EnableTrueOrFalse(true);
+    // Every step is taken whatever the one before it met: a run that ends
+    // because the link went away must still stop its clock, unlock the
+    // window and take its box down, and its own box is the only one shown.
+    const auto step = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+        }
+    };
+    step([this] {
+        DatScanEnd = platform::Timer();
+        Timer3.setEnabled(false);
+    });
+    step([this] { EnableTrueOrFalse(true); });
     BlnSampling = false;
     scanRunning_ = false;
     BlnBusy = false;
     BlnScanCancelled = false;
-    TeeCommander1.setEnabled(true);
+    step([this] { TeeCommander1.setEnabled(true); });
     // A run that ends inside the exit's band must not leave its box up.
-    FrmWaitingRef().unload();
-    RefreshPosition();
-    DatScanEnd = platform::Timer();
-    Timer3.setEnabled(false);
+    step([] { FrmWaitingRef().unload(); });
+    step([this] { RefreshPosition(); });
+    // A position that could not be read back leaves no exchange outstanding.
+    BlnBusy = false;
+    step([this] { DatScanEnd = platform::Timer(); });
 }
 
 void FrmSpectrograph::CboSelectGs_Click() {
