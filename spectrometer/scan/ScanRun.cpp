@@ -7,6 +7,7 @@
 #include "spectrometer/common/ControlIds.h"
 #include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
+#include "spectrometer/ui/FrmAdjust.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 #include "spectrometer/ui/FrmWaiting.h"
 
@@ -62,7 +63,8 @@ void FrmSpectrograph::CmdSamplingStart_Click() {
         ShowDemoMessage();
         return;
     }
-    if (BlnSampling) return;
+    // Nor inside the calibration dialog's scan, whose waits leave the link idle.
+    if (BlnSampling || CalibrationScanRunning()) return;
     // Every kind that reads something must be connected: a unit behind the
     // link that is not there answers "I" with an error code at every point.
     const int kind = m.IntCollecterSet;

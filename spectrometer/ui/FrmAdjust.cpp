@@ -23,6 +23,12 @@ FormRef<FrmAdjust>& FrmAdjustRef() {
     return ref;
 }
 
+bool CalibrationScanRunning() {
+    // Asked without loading the dialog.
+    const FrmAdjust* d = FrmAdjustRef().get();
+    return d && d->ScanRunning();
+}
+
 namespace {
 
 void infoBox(const std::string& chinese, const std::string& english,
@@ -177,6 +183,13 @@ void FrmAdjust::CmdStartScan_Click() {
     auto& w = TheMainWindow();
     // A second start would run a scan inside the one in progress.
     if (scanRunning_) return;
+    if (w.BlnSampling) {
+        // A scan or stability run of the main window holds the turret and the
+        // collector.
+        MsgBox(Lang("已经有一个采样在进行！", "another sampling is running!"), platform::vbOKOnly,
+               std::string());
+        return;
+    }
     if (!m.BlnSpecConnected) {
         infoBox("光谱仪未正常连接,不能进行扫描!",
                 "Please connect to the monochromator or spectrometer before scanning.", "警告!",
@@ -278,8 +291,9 @@ void FrmAdjust::CmdStopScan_Click() {
 
 void FrmAdjust::CmdAdjust_Click() {
     auto& w = TheMainWindow();
-    // A calibration writes and reconnects the link the scan is using.
-    if (w.BlnBusy || scanRunning_) return;
+    // A calibration writes and reconnects the link a scan or a stability
+    // run is using.
+    if (w.BlnBusy || scanRunning_ || w.BlnSampling) return;
     if (!Module().BlnSpecConnected) {
         infoBox("光谱仪未连接成功！", "Failed to connect to the monochromator or spectrometer.");
         return;

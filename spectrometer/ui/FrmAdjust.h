@@ -30,6 +30,7 @@ public:
     void TChart1_OnClick();
 
     void LanguageConversion();
+    bool ScanRunning() const { return scanRunning_; }
     // The dialog as designed: its controls in creation order, with their
     // places and texts.
     static platform::forms::Table table();
@@ -97,5 +98,9 @@ private:
 };
 
 platform::forms::FormRef<FrmAdjust>& FrmAdjustRef();
+
+// True while the calibration dialog's scan runs: the main window's runs stay
+// out of it as it stays out of theirs.
+bool CalibrationScanRunning();
 
 } // namespace moravel

@@ -259,6 +259,9 @@ TEST_F(CalibrationDialogTest, WhileItsScanRunsTheDialogRefusesCloseStartAndCalib
         d.onCloseRequest();
         d.CmdStartScan.click();
         d.CmdAdjust.click();
+        // Nor do the main window's scan and stability run start inside it.
+        w->CmdSamplingStart.setValue(true);
+        w->CmdStability.setValue(true);
     };
     // In the pause after the first point, then in the settle wait of the
     // second (moved to and read back, not yet measured).
@@ -276,8 +279,11 @@ TEST_F(CalibrationDialogTest, WhileItsScanRunsTheDialogRefusesCloseStartAndCalib
     EXPECT_EQ(triedIn, (Lines{"pause", "settle"}));
     EXPECT_EQ(boxes_->prompts(),
               (Lines{"Please stop scanning first.", "Please stop scanning first.",
-                     "Please stop scanning first.", "Please stop scanning first.",
+                     "another sampling is running!", "Please stop scanning first.",
+                     "Please stop scanning first.", "another sampling is running!",
                      "Sampling scan completed."}));
+    EXPECT_FALSE(w->BlnSampling);
+    EXPECT_FALSE(w->Timer2.Enabled());
     EXPECT_TRUE(FrmAdjustRef().loaded());
     EXPECT_TRUE(Module().BlnAdjustOpen);
     EXPECT_EQ(plottedX(d), (std::vector<double>{-10, 0, 10}));
@@ -296,6 +302,31 @@ TEST_F(CalibrationDialogTest, WhileItsScanRunsTheDialogRefusesCloseStartAndCalib
     int esc = 27;
     d.Form_KeyUp(esc, 0);
     EXPECT_FALSE(FrmAdjustRef().loaded());
+}
+
+// While a stability run of the main window reads the collector, the dialog
+// starts no scan and writes no calibration.
+TEST_F(CalibrationDialogTest, DuringAStabilityRunTheDialogStartsAndCalibratesNothing) {
+    Module().IntLanguageMode = 1;
+    auto& d = openQuick("-10", "10", "10");
+    d.CboWaveLenObj.setText("0");
+    d.TxtWaveLenCurr.setText("0.1");
+    w->CmdStability.setValue(true);
+    ASSERT_TRUE(w->Timer2.Enabled());
+    pump(1);
+    boxes_->clear();
+    mono->clearTrace();
+
+    d.CmdStartScan.click();
+    d.CmdAdjust.click();
+
+    EXPECT_EQ(boxes_->prompts(), Lines{"another sampling is running!"});
+    EXPECT_FALSE(sent("V"));
+    EXPECT_FALSE(sent("S"));
+    EXPECT_EQ(d.TChart1.Series(0).Count(), 0);
+    EXPECT_TRUE(w->MSComm1.PortOpen());
+    w->CmdStability.setValue(true);
+    EXPECT_FALSE(w->Timer2.Enabled());
 }
 
 // The link goes away under the calibration scan: one box, and the dialog is
