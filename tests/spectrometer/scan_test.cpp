@@ -462,6 +462,33 @@ TEST_F(ScanTest, ALinkLostMidRunEndsItWithOneBoxAndStopsTheClock) {
     EXPECT_TRUE(w->TeeCommander1.Enabled());
 }
 
+// The stop buttons on a link that has gone away: no stop command can go out,
+// and the stop still ends the run's clock and unlocks the window.
+TEST_F(ScanTest, TheStopButtonsStopAlsoOnALostLink) {
+    w->MSComm1.setPortOpen(false);
+    auto link = std::make_shared<testing_support::LostLink>(mono);
+    link->lost = true;
+    platform::comm::attachSimulator(1, link);
+    w->MSComm1.setPortOpen(true);
+    for (CommandButton* stop : {&w->CmdStopTop, &w->CmdStop}) {
+        // As a run leaves the window: locked, its stop buttons enabled.
+        w->EnableTrueOrFalse(false);
+        stop->setEnabled(true);
+        w->Timer3.setEnabled(true);
+        w->BlnBusy = true;
+        Module().BlnStopScan = false;
+
+        stop->setValue(true);
+
+        EXPECT_TRUE(Module().BlnStopScan);
+        EXPECT_TRUE(w->BlnScanCancelled);
+        EXPECT_FALSE(w->Timer3.Enabled());
+        EXPECT_FALSE(w->BlnBusy);
+        EXPECT_TRUE(w->CmdSamplingStart.Enabled());
+        EXPECT_TRUE(boxes_->shown.empty());
+    }
+}
+
 TEST_F(ScanTest, LampFollowsTheScanAcrossTheSwitchingWavelength) {
     setRow(1, "300", "400", "10");
     light->switchWaveLen = 350;
