@@ -1,12 +1,14 @@
 // The main window's chart: axis fitting, the commands and their state, the
 // files, the popup menu, the cursor's readout, and the chart dialogs.
 #include "platform/chart/ChartFiles.h"
+#include "platform/chart/ChartProbe.h"
 #include "platform/runtime/EventLoop.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmChartDialogs.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 #include "tests/support/FakeLightSource.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/ScanFixture.h"
 #include "tests/support/XlsRead.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +62,12 @@ TEST_F(ChartCommands, AutoScaleFitsTheShownSeriesWithATenthOnEachSide) {
     } cases[] = {
         {"400..600 by 0..50", {{{400, 0}, {600, 50}}}, {true}, {380, 620}, {-5, 55}},
         {"all zero", {{{400, 0}, {500, 0}}}, {true}, {390, 510}, {-0.1, 0.1}},
-        {"all seven keeps the left axis", {{{400, 7}, {500, 7}}}, {true}, {390, 510}, keep},
+        // A flat range gets a tenth of its value on each side: a steady
+        // signal stays in sight.
+        {"all seven", {{{400, 7}, {500, 7}}}, {true}, {390, 510}, {6.3, 7.7}},
+        {"all minus twenty", {{{0, -20}, {1, -20}, {2, -20}}}, {true}, {-0.2, 2.2}, {-22, -18}},
+        {"one point", {{{500, 7}}}, {true}, {450, 550}, {6.3, 7.7}},
+        {"one point at zero", {{{0, 0}}}, {true}, {-0.1, 0.1}, {-0.1, 0.1}},
         {"above the start value",
          {{{0, 70000}, {10, 100000}}},
          {true},
@@ -422,6 +429,41 @@ TEST_F(ChartCommands, RightClickOpensThePopupForThatCurveAndTheCursorShowsItsRea
     EXPECT_EQ(w->TeeCommander1.Chart(), &w->TChart1);
 }
 
+// The cursor's readout lies over the chart's top and foot: the axes' tick
+// labels and titles stay clear of it, in both languages and both modes.
+TEST_F(ChartCommands, TheCursorsReadoutCoversNoTextOfTheAxes) {
+    using Probe = platform::chart::detail::Probe;
+    run({{400, 1}, {600, 50}});
+    w->AutoScaleChart();
+    w->Show();
+    w->TChart1_OnDblClick();
+    w->Label36.setCaption("nV / nA");
+    const platform::forms::Control* readout[] = {&w->Label1[1], &w->LblXValues, &w->Label5[3],
+                                                 &w->Label2[0], &w->LblYValues, &w->Label36};
+    for (int language : {0, 1})
+        for (bool stability : {false, true}) {
+            SCOPED_TRACE(std::to_string(language) + (stability ? ", stability" : ", scan"));
+            language ? w->MnuEnglish_Click() : w->MnuChinese_Click();
+            (stability ? w->OptStabMeasurement : w->OptFreqMeasurement).setValue(true);
+            run({{0, -12345.5}, {20000, 99999}});
+            w->AutoScaleChart();
+            pump(0.05);
+            for (AxisKind axis : {AxisKind::Bottom, AxisKind::Left}) {
+                const auto a = Probe::axisText(w->TChart1, axis);
+                for (const auto* c : readout) {
+                    ASSERT_TRUE(c->Visible()) << c->Name();
+                    const int left = c->Left() - w->TChart1.Left();
+                    const int top = c->Top() - w->TChart1.Top();
+                    const bool apart = left + c->Width() <= a.left || a.left + a.width <= left ||
+                                       top + c->Height() <= a.top || a.top + a.height <= top;
+                    EXPECT_TRUE(apart)
+                        << c->Name() << " over the "
+                        << (axis == AxisKind::Bottom ? "bottom" : "left") << " axis' texts";
+                }
+            }
+        }
+}
+
 // Selecting a channel option enables its own buttons, also from code.
 TEST_F(ChartCommands, ChannelOptionsEnableTheirButtons) {
     for (bool ratio : {true, false, true}) {
@@ -483,6 +525,50 @@ TEST_F(ChartCommands, OpenDialogsFollowTheLanguageInTheirOrder) {
     w->MnuChinese_Click();
     EXPECT_FALSE(FrmChartSeriesVisRef().loaded());
     EXPECT_EQ(FrmChartXYRangeRef()().Caption(), "更改图表显示区域");
+}
+
+// A steady signal: every reading of a run the same. Its curve is drawn
+// inside both axes, with room around it, however large the value.
+class SteadySignal : public testing_support::ScanTest {
+protected:
+    // Every drawn point of the series lies inside the drawn ranges, off the
+    // left axis' ends.
+    void expectInSight(int series) {
+        using Probe = platform::chart::detail::Probe;
+        const auto bottom = Probe::drawnRange(w->TChart1, AxisKind::Bottom);
+        const auto left = Probe::drawnRange(w->TChart1, AxisKind::Left);
+        const auto drawn = Probe::drawnPoints(w->TChart1, series);
+        ASSERT_FALSE(drawn.empty());
+        for (auto [x, y] : drawn) {
+            EXPECT_LE(bottom.first, x);
+            EXPECT_GE(bottom.second, x);
+            const double margin = (left.second - left.first) * 0.05;
+            EXPECT_LT(left.first + margin, y);
+            EXPECT_GT(left.second - margin, y);
+        }
+    }
+};
+
+TEST_F(SteadySignal, AStabilityRunOrAScanOfEqualValuesIsDrawnInsideTheAxes) {
+    w->Show();
+    for (long sample : {1234L, -250L, 32767L, 0L}) {
+        SCOPED_TRACE(sample);
+        unit->setSample(sample);
+        w->LngSeriesIndex = 0;
+        w->TChart1.Axis(AxisKind::Left).SetMinMax(-100, 100);
+        w->CmdStability.setValue(true);
+        ASSERT_TRUE(pumpUntil([&] { return w->TChart1.Series(0).Count() >= 3; }, 20));
+        w->CmdStability.setValue(true);
+        pump(0.05);
+        expectInSight(0);
+
+        w->LngSeriesIndex = 0;
+        w->TChart1.Axis(AxisKind::Left).SetMinMax(-100, 100);
+        w->CmdSamplingStart.setValue(true);
+        ASSERT_EQ(w->TChart1.Series(0).Count(), 3);
+        pump(0.05);
+        expectInSight(0);
+    }
 }
 
 } // namespace
