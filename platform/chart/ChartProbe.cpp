@@ -71,6 +71,11 @@ Qt::MouseButton qtButton(int button) {
 }
 } // namespace
 
+std::pair<int, int> Probe::pixelAt(TChart& chart, double x, double y) {
+    const QPointF at = pixelOf(chart, x, y);
+    return {qRound(at.x()), qRound(at.y())};
+}
+
 void Probe::moveTo(TChart& chart, double x, double y) {
     send(chart, QEvent::MouseMove, pixelOf(chart, x, y), Qt::NoButton);
 }

@@ -8,10 +8,15 @@
 #include "spectrometer/ui/FrmSpectrograph.h"
 #include "tests/support/FakeLightSource.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/ScanFixture.h"
 #include "tests/support/XlsRead.h"
 
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
 
 #include <limits>
 
@@ -462,6 +467,69 @@ TEST_F(ChartCommands, TheCursorsReadoutCoversNoTextOfTheAxes) {
                 }
             }
         }
+}
+
+// On a real display, with the X server's pointer, without and then with the
+// cursor shown (whose cross always lies under the pointer): a right click on
+// a curve brings up the popup for that curve, its invert command turns that
+// curve alone, and a click on the bottom axis' labels opens the range dialog.
+TEST_F(ChartCommands, CurvePopupAndAxisClickReachTheUserAlsoWithTheCursorOnScreen) {
+    if (!testing_support::onScreen()) GTEST_SKIP() << "needs an X display";
+    using Probe = platform::chart::detail::Probe;
+    using testing_support::serveUntil;
+    run({{400, 10}, {500, 20}, {600, 30}});
+    run({{400, 60}, {500, 70}, {600, 80}});
+    w->AutoScaleChart();
+    testing_support::RealClockScope realTime;
+    w->Show();
+    ASSERT_TRUE(testing_support::showExposed(w->TChart1.widget()));
+    auto* popup = static_cast<QMenu*>(w->MnuPop.qtMenu());
+    auto at = [&](double x, double y, int down = 0) {
+        const auto [px, py] = Probe::pixelAt(w->TChart1, x, y);
+        const QPoint g = w->TChart1.widget()->mapToGlobal(QPoint(px, py + down));
+        return std::vector<std::string>{"mousemove", "--sync", std::to_string(g.x()),
+                                        std::to_string(g.y())};
+    };
+    auto pointer = [](std::vector<std::string> move, std::vector<std::string> then) {
+        move.insert(move.end(), then.begin(), then.end());
+        return testing_support::Xdotool(move).finish();
+    };
+    for (bool cursorShown : {false, true}) {
+        SCOPED_TRACE(cursorShown ? "cursor shown" : "no cursor");
+        if (cursorShown) {
+            // On the plot between the curves.
+            ASSERT_TRUE(pointer(at(450, 45), {"click", "--repeat", "2", "--delay", "80", "1"}));
+            ASSERT_TRUE(serveUntil([&] { return w->TChart1.Tools(0).Active(); }));
+            EXPECT_TRUE(w->LblXValues.Visible());
+        }
+        // The curve to turn: the upper one first, then the lower one.
+        const int curve = cursorShown ? 0 : 1;
+        const double y = w->TChart1.Series(curve).YValues().Value(1);
+        const double other = w->TChart1.Series(1 - curve).YValues().Value(1);
+        w->IntPopSeries = 1 - curve;
+        ASSERT_TRUE(pointer(at(500, y), {"sleep", "0.2", "click", "3"}));
+        ASSERT_TRUE(serveUntil([&] { return popup->isVisible(); }));
+        EXPECT_EQ(w->IntPopSeries, curve);
+        QAction* invert = nullptr;
+        for (QAction* a : popup->actions())
+            if (a->isVisible() && a->text() == "翻转曲线") invert = a;
+        ASSERT_NE(invert, nullptr);
+        const QPoint item = popup->mapToGlobal(popup->actionGeometry(invert).center());
+        ASSERT_TRUE(
+            pointer({"mousemove", "--sync", std::to_string(item.x()), std::to_string(item.y())},
+                    {"click", "1"}));
+        ASSERT_TRUE(serveUntil([&] { return !popup->isVisible(); }));
+        serveUntil([&] { return w->TChart1.Series(curve).YValues().Value(1) == -y; }, 2);
+        EXPECT_EQ(w->TChart1.Series(curve).YValues().Value(1), -y);
+        EXPECT_EQ(w->TChart1.Series(1 - curve).YValues().Value(1), other);
+
+        // Just below the bottom axis' line, among its tick labels.
+        ASSERT_TRUE(pointer(at(500, w->TChart1.Axis(AxisKind::Left).Minimum(), 8),
+                            {"sleep", "0.2", "click", "1"}));
+        EXPECT_TRUE(serveUntil([&] { return FrmChartXYRangeRef().loaded(); }));
+        if (FrmChartXYRangeRef().loaded()) FrmChartXYRangeRef().unload();
+    }
+    w->Hide();
 }
 
 // Selecting a channel option enables its own buttons, also from code.
