@@ -449,7 +449,9 @@ TEST_F(ChartCommands, TheCursorsReadoutCoversNoTextOfTheAxes) {
         for (bool stability : {false, true}) {
             SCOPED_TRACE(std::to_string(language) + (stability ? ", stability" : ", scan"));
             language ? w->MnuEnglish_Click() : w->MnuChinese_Click();
+            w->BlnChartCleared = true; // the switch asks nothing
             (stability ? w->OptStabMeasurement : w->OptFreqMeasurement).setValue(true);
+            ASSERT_EQ(w->TChart1.Axis(AxisKind::Bottom).Title() == "Sampling Counts", stability);
             run({{0, -12345.5}, {20000, 99999}});
             w->AutoScaleChart();
             pump(0.05);
