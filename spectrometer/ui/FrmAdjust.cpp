@@ -375,6 +375,9 @@ void FrmAdjust::AutoScaleAdjustChart() {
             TChart1.Axis(AxisKind::Left).SetMinMax(ylo - (yhi - ylo) / 10, yhi + (yhi - ylo) / 10);
         else if (ylo == 0)
             TChart1.Axis(AxisKind::Left).SetMinMax(-1.1, 1.1);
+        else // a steady signal: a span around its value, so the curve is on the chart
+            TChart1.Axis(AxisKind::Left)
+                .SetMinMax(ylo - std::abs(ylo) / 10, ylo + std::abs(ylo) / 10);
     } catch (const std::exception&) {
     }
 }

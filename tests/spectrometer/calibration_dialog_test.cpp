@@ -604,3 +604,18 @@ TEST_F(CalibrationDialogTest, TheAxesFitTheCurveWithATenthToSpare) {
     EXPECT_NEAR(l.Minimum(), 16 - 3.2, 1e-9);
     EXPECT_NEAR(l.Maximum(), 48 + 3.2, 1e-9);
 }
+
+TEST_F(CalibrationDialogTest, ASteadySignalIsDrawnInsideTheLeftAxis) {
+    for (long level : {30000L, 0L}) {
+        auto& d = openQuick("0", "25", "10");
+        d.OptGrating[2].setValue(true);
+        unit->setSampleSource([level](int) { return std::pair<long, long>{level, 0}; });
+        d.CmdStartScan_Click();
+        const auto& l = d.TChart1.Axis(AxisKind::Left);
+        const double y = d.TChart1.Series(0).YValues().Maximum();
+        ASSERT_GT(d.TChart1.Series(0).YValues().Count(), 0) << level;
+        EXPECT_LT(l.Minimum(), y) << level;
+        EXPECT_GT(l.Maximum(), y) << level;
+        FrmAdjustRef().release();
+    }
+}
