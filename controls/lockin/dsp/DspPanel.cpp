@@ -367,13 +367,15 @@ void DspLockIn::CmdSEN_Click() {
     try {
         WriteCom("AUTOMATIC" + NumberText(1), 0.3);
         const double m = LeadingNumber(GetCom("IMODE", 0.5));
+        // The label is recorded only for a sensitivity the amplifier was
+        // given: the main program labels its chart's unit by it.
         if (m == 0) {
-            SetSEN(wholeNumber(ReadIni("SetSen0", Combo1.Text(), Ini)));
-            WriteIni("SenV", "Text", Combo1.Text(), Ini);
+            if (SetSEN(wholeNumber(ReadIni("SetSen0", Combo1.Text(), Ini))))
+                WriteIni("SenV", "Text", Combo1.Text(), Ini);
         } else if (m == 1 || m == 2) {
             const char* section = m == 1 ? "SetSen1" : "SetSen2";
-            SetSEN(wholeNumber(ReadIni(section, Combo2.Text(), Ini)));
-            WriteIni("SenI", "Text", Combo2.Text(), Ini);
+            if (SetSEN(wholeNumber(ReadIni(section, Combo2.Text(), Ini))))
+                WriteIni("SenI", "Text", Combo2.Text(), Ini);
         }
     } catch (...) {
         platform::MsgBox(en ? "Setting sensitivity is incorrect, cancel the operation."
@@ -389,8 +391,11 @@ void DspLockIn::refreshSensitivity(int imode) {
     const std::string n = NumberText(imode);
     if (!build_.tessine) {
         // The panel's chosen label wins: it is sent, whatever the amplifier had.
+        // A list with no label chosen, or a label the input mode has no code
+        // for, leaves the amplifier's sensitivity as it is rather than sending
+        // a code it has not got.
         const auto code = wholeNumber(ReadIni("SetSen" + n, list.Text(), Ini));
-        WriteCom("SEN" + NumberText(code), 0.3);
+        if (code >= 1 && code <= 27) WriteCom("SEN" + NumberText(code), 0.3);
         return;
     }
     // The 7265 build shows the amplifier's own sensitivity and records it.
