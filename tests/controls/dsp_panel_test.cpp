@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <cmath>
@@ -396,4 +397,24 @@ TEST(DeliveredTables, InstallingThemKeepsEveryKeyAUserHas) {
         EXPECT_EQ(profile::GetPrivateProfileString("SetSen0", "100mV", "", file), "12");
     }
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(DspPanel, TheLanguageShowsTheListsTextsWithoutASelection) {
+    for (bool tessine : {false, true}) {
+        SCOPED_TRACE(tessine);
+        site.reset();
+        platform::comm::detachSimulator(1);
+        std::filesystem::remove_all(path(tessine ? "libTessine.so" : "libTessaro.so"));
+        create(tessine);
+        const char* lists[] = {"CboCom", "CboTime", "CboTimeConst", "CboDspType"};
+        for (const char* name : lists)
+            widget<QComboBox>(name)->lineEdit()->selectAll();
+        site->put(id::IntLanguage, I(1));
+        for (const char* name : lists) {
+            auto* edit = widget<QComboBox>(name)->lineEdit();
+            // The 7265 build leaves them as they were.
+            EXPECT_EQ(edit->hasSelectedText(), tessine) << name;
+            EXPECT_FALSE(edit->text().isEmpty()) << name;
+        }
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 
 using platform::activex::Variant;
 using sim::Fault;
@@ -291,4 +292,9 @@ TEST_F(PellamyControl, TheLanguageSetsFontsAndCaptionsOfThePresentState) {
     call(id::CloseCom);
     EXPECT_EQ(caption("LblConnectStatus"), "未连接");
     EXPECT_TRUE(portList()->isEnabled());
+    // The port's text is shown without a selection.
+    portList()->lineEdit()->selectAll();
+    site->put(id::IntLanguage, I(1));
+    EXPECT_FALSE(portList()->lineEdit()->hasSelectedText());
+    EXPECT_EQ(portList()->currentText().toStdString(), "1");
 }

@@ -433,6 +433,10 @@ void DspLockIn::RefreshDsp() {
 void DspLockIn::LanguageConversion() {
     const bool en = englishText();
     forms::applyLanguage(surface, table_, en, FontFor(m_IntLanguage));
+    // The lists' texts are shown without a selection (the 7265 build leaves them).
+    if (!build_.tessine)
+        for (forms::ComboBox* list : {&CboCom, &CboTime, &CboTimeConst, &CboDspType})
+            list->setSelLength(0);
     ShowConnectStatus(m_BlnConnectStatus);
     // During an exchange the busy label keeps its text until the exchange ends.
     if (!m_BlnBusy) showIdle();

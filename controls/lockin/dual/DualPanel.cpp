@@ -400,6 +400,9 @@ void DualLockIn::buildPanel() {
         cboTimeConstant.AddItem(t);
     for (const char* t : sensitivities)
         cboSensitiv.AddItem(t);
+    // What the lists show until the first refresh chooses an entry.
+    cboTimeConstant.setUnchosenText(timeConstants[7]);
+    cboSensitiv.setUnchosenText(sensitivities[22]);
     forms::applyDesign(surface, panelTable(singleChannel_));
     HighlightRefFace(4);
     // Chosen as the control is created, before any handler listens.

@@ -245,6 +245,8 @@ void PellamyLockIn::ShowConnectStatus(bool connected) {
 void PellamyLockIn::LanguageConversion() {
     const bool en = m_IntLanguage != 0;
     platform::forms::applyLanguage(surface, kPellamyPanel, en, FontFor(m_IntLanguage));
+    // The port's text is shown without a selection.
+    CboCom.setSelLength(0);
     ShowConnectStatus(m_BlnConnectStatus);
 }
 
