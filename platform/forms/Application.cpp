@@ -39,6 +39,10 @@ constexpr const char* kFontRules = R"(  <alias binding="same">
     <family>Arial</family>
     <prefer><family>Liberation Sans</family></prefer>
   </alias>
+  <alias binding="same">
+    <family>MS Serif</family>
+    <prefer><family>Liberation Serif</family></prefer>
+  </alias>
 )";
 
 constexpr const char* kFontFile = "moravel-fonts.conf";
