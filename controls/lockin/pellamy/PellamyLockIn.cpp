@@ -47,7 +47,7 @@ const platform::forms::Row kPellamyPanel[] = {
      "Label2",
      -1,
      nullptr,
-     {120, 1380, 1095, 255},
+     {120, 1380, 1035, 255},
      "串口选择：",
      {"串口选择：", "Serial Port:"}},
     {Kind::ComboBox, "CboCom", -1, nullptr, {1200, 1350, 735}},
