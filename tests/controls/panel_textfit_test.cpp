@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include <functional>
@@ -43,6 +45,25 @@ using Problems = std::vector<std::string>;
 bool background(QWidget* w) {
     auto* l = qobject_cast<QLabel*>(w);
     return l && l->text().isEmpty();
+}
+
+// The entries of each list that do not fit it once chosen.
+Problems entries(const platform::forms::Container& surface) {
+    Problems out;
+    for (auto* list : surface.containerWidget()->findChildren<QComboBox*>()) {
+        const QSignalBlocker quiet(list);
+        const int chosen = list->currentIndex();
+        const QString typed = list->currentText();
+        for (int i = 0; i < list->count(); ++i) {
+            list->setCurrentIndex(i);
+            const std::string name = list->objectName().toStdString() + ":";
+            for (auto& p : platform::forms::textFitProblems(surface))
+                if (p.rfind(name, 0) == 0) out.push_back("entry " + std::to_string(i) + " " + p);
+        }
+        list->setCurrentIndex(chosen);
+        if (list->isEditable()) list->setEditText(typed);
+    }
+    return out;
 }
 
 Problems overlaps(const platform::forms::Container& surface) {
@@ -78,6 +99,8 @@ TEST_F(PanelTextFit, EveryPanelOfEveryBuildFitsItsTextsInBothLanguages) {
         return [this, single](std::int16_t) {
             controls::dual::DualLockIn panel(host.get(), single);
             Problems all = platform::forms::textFitProblems(panel.surface);
+            for (auto& p : entries(panel.surface))
+                all.push_back(p);
             for (auto& p : overlaps(panel.surface))
                 all.push_back(p);
             return all;
@@ -92,6 +115,8 @@ TEST_F(PanelTextFit, EveryPanelOfEveryBuildFitsItsTextsInBothLanguages) {
             panel.CmdTest.Click();
             for (auto& p : platform::forms::textFitProblems(panel.surface))
                 all.push_back("while testing: " + p);
+            for (auto& p : entries(panel.surface))
+                all.push_back(p);
             for (auto& p : overlaps(panel.surface))
                 all.push_back(p);
             return all;
@@ -107,6 +132,8 @@ TEST_F(PanelTextFit, EveryPanelOfEveryBuildFitsItsTextsInBothLanguages) {
              controls::pellamy::PellamyLockIn panel(host.get());
              panel.setLanguage(language);
              Problems all = platform::forms::textFitProblems(panel.surface);
+             for (auto& p : entries(panel.surface))
+                 all.push_back(p);
              for (auto& p : overlaps(panel.surface))
                  all.push_back(p);
              return all;

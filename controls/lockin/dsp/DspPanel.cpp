@@ -67,7 +67,7 @@ const forms::Row kDspPanel[] = {
     {Kind::Label, "Label2", -1, "Frame1", {120, 1350, 1095, 255}},
     {Kind::ComboBox, "CboCom", -1, "Frame1", {1230, 1320, 735, 315}},
     {Kind::Label, "Label3", -1, "Frame1", {120, 1740, 1755, 255}},
-    {Kind::ComboBox, "CboTime", -1, "Frame1", {1935, 1710, 735, 315}},
+    {Kind::ComboBox, "CboTime", -1, "Frame1", {1935, 1710, 855, 315}},
     {Kind::CommandButton, "CmdConnect", -1, "Frame1", {2100, 1290, 1215, 375}},
     {Kind::ComboBox, "CboDspType", -1, "Frame1", {120, 2100, 1095, 315}},
     // Its texts follow the test's state.
