@@ -418,3 +418,24 @@ TEST_F(DspPanel, TheLanguageShowsTheListsTextsWithoutASelection) {
         }
     }
 }
+
+TEST_F(DspPanel, ARefreshWithNoLabelChosenLeavesTheAmplifiersSensitivity) {
+    // A fresh install: the tables, but no sensitivity chosen yet; and the
+    // low-noise input, which has no code for the label chosen.
+    ASSERT_GT(controls::mergeMissingKeys(DSP_TABLES, path("System.ini")), 0);
+    create(false, readFile("System.ini") + "[SenI]\r\nText=1uA\r\n");
+    connect();
+    auto& s = instrument->settings();
+    for (int imode : {0, 2}) {
+        SCOPED_TRACE(imode);
+        s.imode = imode;
+        s.sen = 17;
+        call(id::RefreshDsp);
+        const auto lines = heard();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.rfind("SEN", 0) == 0; }),
+                  0);
+        EXPECT_EQ(lines.back(), "TC.");
+        EXPECT_EQ(s.sen, 17);
+    }
+}
