@@ -45,7 +45,7 @@ std::optional<speed_t> baudConstant(int baud) {
 // program that asks for 7 bits with parity (a simulated instrument behind it
 // sees whole characters either way).
 bool isPseudoTerminal(int fd) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
     const unsigned int m = major(st.st_rdev);
     // Unix98 slaves (136..143), and the legacy BSD-style slaves (3).
