@@ -420,7 +420,12 @@ LRESULT CCcdDlg::OnUserMessage(UINT message, WPARAM, LPARAM) {
         // A read-back of the controls while the worker was ending must not leave
         // the box down with no worker behind it.
         if (!m_pWorker) m_bAcquire = 0;
+        // Members to controls only: the zoom edits' change notifications must
+        // not read the box back while it still shows the run, or the run would
+        // seem to go on with no worker behind it.
+        m_bExchanging = true;
         UpdateData(FALSE);
+        m_bExchanging = false;
     }
     return 0;
 }

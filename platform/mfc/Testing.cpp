@@ -215,6 +215,15 @@ void repaint(CWnd* window) {
     if (QWidget* w = widgetOf(window)) w->repaint();
 }
 
+std::string shownCaption(CWnd* window) {
+    QWidget* w = widgetOf(window);
+    return w ? w->windowTitle().toStdString() : std::string();
+}
+
+std::uint64_t paintCount(CWnd* window) {
+    return window && window->m_hWnd ? window->m_hWnd->paints : 0;
+}
+
 std::uint32_t surfacePixel(CWnd* window, int x, int y) {
     if (!window || !window->m_hWnd) return 0;
     Window* w = window->m_hWnd;

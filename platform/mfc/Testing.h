@@ -48,6 +48,11 @@ void onNextModal(std::function<void(CDialog*)> action);
 // Paints the window now (its colour hooks and surface run).
 void repaint(CWnd* window);
 
+// What the window system shows of a window: its title as the widget has it
+// (not the model's text), and how often its widget has painted.
+std::string shownCaption(CWnd* window);
+std::uint64_t paintCount(CWnd* window);
+
 // The pixels a window shows: its surface as last drawn (0x00RRGGBB).
 std::uint32_t surfacePixel(CWnd* window, int x, int y);
 

@@ -224,6 +224,7 @@ protected:
     }
     void paintEvent(QPaintEvent* e) override {
         Window* w = window();
+        if (w) ++w->paints;
         if (w) paintHook(w);
         Base::paintEvent(e);
         if (w) {

@@ -66,6 +66,7 @@ struct Window {
     // UI thread only.
     QPointer<QWidget> widget;
     bool paintPending = false;
+    std::uint64_t paints = 0; // times the widget has painted (what a test sees)
 
     Window* topLevel();
     CWnd* obj(); // the object, made on first use
