@@ -220,6 +220,14 @@ std::string shownCaption(CWnd* window) {
     return w ? w->windowTitle().toStdString() : std::string();
 }
 
+std::uint32_t shownPixel(CWnd* window, int x, int y) {
+    QWidget* w = widgetOf(window);
+    if (!w) return 0;
+    const QImage img = w->grab().toImage();
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return 0;
+    return img.pixel(x, y) & 0x00FFFFFFu;
+}
+
 std::uint64_t paintCount(CWnd* window) {
     return window && window->m_hWnd ? window->m_hWnd->paints : 0;
 }

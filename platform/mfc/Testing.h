@@ -53,6 +53,10 @@ void repaint(CWnd* window);
 std::string shownCaption(CWnd* window);
 std::uint64_t paintCount(CWnd* window);
 
+// A pixel of the window as its widget paints it now, controls and all
+// (0x00RRGGBB).
+std::uint32_t shownPixel(CWnd* window, int x, int y);
+
 // The pixels a window shows: its surface as last drawn (0x00RRGGBB).
 std::uint32_t surfacePixel(CWnd* window, int x, int y);
 

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -325,19 +327,47 @@ public:
     using Shown<QCheckBox>::Shown;
 
 protected:
-    void paintHook(Window* w) override {
-        // The colour hook draws first; the check box paints over it.
-        CWnd* o = w->obj();
-        QImage layer(std::max(1, width()), std::max(1, height()),
-                     QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
-        {
-            CDC dc;
-            attachImage(dc, &layer);
-            mfc::detail::raise([&] { o->CtlColor(&dc, 0); });
+    // The colour hook draws first and the check box paints after it. What the
+    // hook draws at the left edge (a curve's colour bar) stays in sight: the
+    // box and its text then start just right of it, where the toolkit would
+    // otherwise put its check mark over the bar.
+    void paintEvent(QPaintEvent*) override {
+        Window* w = window();
+        int room = 0;
+        if (w) {
+            ++w->paints;
+            CWnd* o = w->obj();
+            QImage layer(std::max(1, width()), std::max(1, height()),
+                         QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::transparent);
+            {
+                CDC dc;
+                attachImage(dc, &layer);
+                mfc::detail::raise([&] { o->CtlColor(&dc, 0); });
+            }
+            room = markRoom(layer);
+            QPainter p(this);
+            p.drawImage(0, 0, layer);
         }
-        QPainter p(this);
-        p.drawImage(0, 0, layer);
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.rect.adjust(room, 0, 0, 0);
+        p.drawControl(QStyle::CE_CheckBox, opt);
+    }
+
+private:
+    // The columns the hook painted from the left edge on, and one of space.
+    static int markRoom(const QImage& layer) {
+        const int limit = std::min(layer.width(), 8);
+        int right = -1;
+        for (int x = 0; x < limit; ++x)
+            for (int y = 0; y < layer.height(); ++y)
+                if (qAlpha(layer.pixel(x, y)) != 0) {
+                    right = x;
+                    break;
+                }
+        return right < 0 ? 0 : right + 2;
     }
 };
 

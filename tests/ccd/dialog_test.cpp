@@ -324,6 +324,24 @@ TEST_F(CcdDialogTest, SettingsDialogPullsValuesIntoRangeAndOkSendsAndKeepsTheExp
     EXPECT_NE(parIni().find("ExposureTime=42"), std::string::npos);
 }
 
+TEST_F(CcdDialogTest, ACurveCheckBoxShowsItsColourAsABarAtItsLeftEdge) {
+    writeParIni("[CCD data]\nBaseline1=3000\n[Curves color table]\nColor0=255\n");
+    CCcdDlg& dlg = open();
+    mfc::CWnd* box = dlg.GetDlgItem(ccd::IDC_CURVE_CHECK);
+    ASSERT_NE(box, nullptr);
+    // The rectangle (-4, 4)-(2, 18) of the box: two columns of fourteen rows
+    // in sight, in the colour red (COLORREF 255), and nothing of it around.
+    int red = 0;
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 24; ++y) {
+            const bool inBar = x < 2 && y >= 4 && y < 18;
+            const bool isRed = mfc::test::shownPixel(box, x, y) == 0xFF0000u;
+            EXPECT_EQ(isRed, inBar) << x << "," << y;
+            red += isRed;
+        }
+    EXPECT_EQ(red, 2 * 14);
+}
+
 TEST_F(CcdDialogTest, RightClickChoosesAndKeepsACurveColour) {
     writeParIni("[CCD data]\nBaseline1=3000\n[Curves color table]\nColor0=255\n");
     CCcdDlg& dlg = open();
