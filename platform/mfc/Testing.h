@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mfc {
 class CWnd;
@@ -28,6 +29,11 @@ void scroll(CWnd* bar, UINT code, int thumbPos = 0);
 void spin(CWnd* upDown, int delta);
 // A command of the window's system menu.
 void sysCommand(CWnd* dialog, UINT id);
+// Opens the window's system menu as a user does, with Alt+Space (byKey) or
+// the button at its top-left corner, and chooses the item whose text (its
+// mnemonic marks removed) is `choose` ("" closes it unchosen). Returns the
+// items' texts as shown, separators as "-"; empty when no menu came up.
+std::vector<std::string> systemMenu(CWnd* dialog, bool byKey, const std::string& choose);
 // The caption's close box.
 void closeBox(CWnd* dialog);
 // The window is maximised or restored by the user.

@@ -849,7 +849,22 @@ BOOL CWnd::OnEraseBkgnd(CDC*) {
 }
 void CWnd::OnSize(UINT, int, int) {}
 void CWnd::OnSysCommand(UINT id, LPARAM) {
-    if (id == SC_CLOSE) OnClose();
+    switch (id) {
+    case SC_CLOSE:
+        OnClose();
+        break;
+    case SC_MINIMIZE:
+        ShowWindow(SW_MINIMIZE);
+        break;
+    case SC_MAXIMIZE:
+        ShowWindow(SW_MAXIMIZE);
+        break;
+    case SC_RESTORE:
+        ShowWindow(SW_RESTORE);
+        break;
+    default:
+        break;
+    }
 }
 void CWnd::OnClose() {
     if (auto* d = dynamic_cast<CDialog*>(this))

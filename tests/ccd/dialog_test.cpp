@@ -335,6 +335,31 @@ TEST_F(CcdDialogTest, TheSettingsFileIsOneFileWhateverTheCaseOfItsName) {
     EXPECT_EQ(again.GetDlgItemText(mfc::IDOK), "Exit");
 }
 
+// The window system's own menu cannot carry the about box: the dialog opens
+// its system menu itself, from Alt+Space and from its corner button.
+TEST_F(CcdDialogTest, TheSystemMenuWithTheAboutBoxOpensFromTheKeyboardAndThePointer) {
+    writeParIni("[Language setting]\nLanguage=1\n[CCD data]\nBaseline1=3000\n");
+    CCcdDlg& dlg = open();
+    const strings menu{"Restore", "Minimize", "Maximize", "-", "Close", "-", "关于 本软件(A)..."};
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Alt+Space" : "the corner button");
+        std::string about;
+        mfc::test::onNextModal([&](mfc::CDialog* d) {
+            about = d->Template().id == 100 ? "about box" : "another dialog";
+            d->EndDialog(mfc::IDOK);
+        });
+        EXPECT_EQ(mfc::test::systemMenu(&dlg, byKey, "关于 本软件(A)..."), menu);
+        mfc::test::pump();
+        EXPECT_EQ(about, "about box");
+    }
+    mfc::test::onNextModal(nullptr);
+    // The standard items do what they say.
+    mfc::test::systemMenu(&dlg, true, "Maximize");
+    EXPECT_TRUE(mfc::test::pumpUntil([&] { return dlg.m_nWindowState == 2; }));
+    mfc::test::systemMenu(&dlg, false, "Restore");
+    EXPECT_TRUE(mfc::test::pumpUntil([&] { return dlg.m_nWindowState == 1; }));
+}
+
 TEST_F(CcdDialogTest, ACurveCheckBoxShowsItsColourAsABarAtItsLeftEdge) {
     writeParIni("[CCD data]\nBaseline1=3000\n[Curves color table]\nColor0=255\n");
     CCcdDlg& dlg = open();
