@@ -124,6 +124,12 @@ void CCcdDlg::CreateCurveCheck(int slot) {
     box->Create(text, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
                 CRect(left, top, left + 68, top + 24), this, IDC_CURVE_CHECK + slot);
     box->SetFont(&m_font);
+    // Wider than 68 where its text needs it (the live curve's name), as far as
+    // the group's edge: the text shows whole in either language.
+    CSize ideal;
+    if (box->GetIdealSize(&ideal) && ideal.cx > 68)
+        box->MoveWindow(left, top, std::max(68, std::min<int>(ideal.cx, group.right - 4 - left)),
+                        24);
     box->SetCheck(BST_CHECKED);
     m_pCurveCheck[slot] = std::move(box);
     // The grating constants are read again here, with the redraw's default.

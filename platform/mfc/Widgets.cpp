@@ -42,6 +42,35 @@ QFont defaultFont() {
     return f;
 }
 
+QImage colourHookLayer(Window* w, QSize size) {
+    QImage layer(std::max(1, size.width()), std::max(1, size.height()),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    CWnd* o = w->obj();
+    CDC dc;
+    attachImage(dc, &layer);
+    mfc::detail::raise([&] { o->CtlColor(&dc, 0); });
+    return layer;
+}
+
+int markRoom(const QImage& layer) {
+    // The columns painted from the left edge on, and one of space after them.
+    const int limit = std::min(layer.width(), 8);
+    int right = -1;
+    for (int x = 0; x < limit; ++x)
+        for (int y = 0; y < layer.height(); ++y)
+            if (qAlpha(layer.pixel(x, y)) != 0) {
+                right = x;
+                break;
+            }
+    return right < 0 ? 0 : right + 2;
+}
+
+int checkMarkRoom(Window* w) {
+    QWidget* x = w->widget.data();
+    return x ? markRoom(colourHookLayer(w, x->size())) : 0;
+}
+
 SurfaceAccess::SurfaceAccess(Window* w) : window(w), lock(w->surfaceMutex) {
     CSize size;
     {
@@ -403,15 +432,7 @@ protected:
         int room = 0;
         if (w) {
             ++w->paints;
-            CWnd* o = w->obj();
-            QImage layer(std::max(1, width()), std::max(1, height()),
-                         QImage::Format_ARGB32_Premultiplied);
-            layer.fill(Qt::transparent);
-            {
-                CDC dc;
-                attachImage(dc, &layer);
-                mfc::detail::raise([&] { o->CtlColor(&dc, 0); });
-            }
+            const QImage layer = colourHookLayer(w, size());
             room = markRoom(layer);
             QPainter p(this);
             p.drawImage(0, 0, layer);
@@ -421,20 +442,6 @@ protected:
         initStyleOption(&opt);
         opt.rect.adjust(room, 0, 0, 0);
         p.drawControl(QStyle::CE_CheckBox, opt);
-    }
-
-private:
-    // The columns the hook painted from the left edge on, and one of space.
-    static int markRoom(const QImage& layer) {
-        const int limit = std::min(layer.width(), 8);
-        int right = -1;
-        for (int x = 0; x < limit; ++x)
-            for (int y = 0; y < layer.height(); ++y)
-                if (qAlpha(layer.pixel(x, y)) != 0) {
-                    right = x;
-                    break;
-                }
-        return right < 0 ? 0 : right + 2;
     }
 };
 

@@ -100,6 +100,12 @@ void raise(const std::function<void()>& fn);
 // TRUE: taken.
 BOOL preTranslate(Window* target, UINT message, WPARAM wParam, LPARAM lParam);
 
+// What a check box's colour hook draws, and the columns at its left edge
+// that the box then leaves to it.
+QImage colourHookLayer(Window* w, QSize size);
+int markRoom(const QImage& layer);
+int checkMarkRoom(Window* w);
+
 QFont toQFont(const LOGFONT& lf);
 QFont defaultFont();
 
