@@ -81,7 +81,13 @@ if [ "${1:-}" = "--sim" ]; then
   # strong line (record index 1823), 37500 pixels of focal distance for every
   # grating (about 155 nm across the detector on grating 1 at 500 nm), and no
   # correction.
-  ini_fill "$folder/SystemPar.ini" "CCD data" \
+  # One settings file whatever the case of its name, as Lumivex takes it.
+  par="$folder/SystemPar.ini"
+  if [ ! -f "$par" ]; then
+    found="$(find "$folder" -maxdepth 1 -type f -iname 'systempar.ini' | head -n 1)"
+    [ -z "$found" ] || par="$found"
+  fi
+  ini_fill "$par" "CCD data" \
     Baseline1=37500 Baseline2=37500 Baseline3=37500 \
     CenterPixel1=1823 CenterPixel2=1823 CenterPixel3=1823 \
     BiasCoefficient1.1=0 BiasCoefficient1.2=0 BiasCoefficient2.1=0 \
