@@ -192,10 +192,12 @@ TEST_F(LiveTest, OnTheRealClockTheCaptionCountsThePlotRepaintsAndFreezeLeavesItA
     EXPECT_EQ(runProgram(std::move(steps)), "");
 
     EXPECT_GE(frozenCount, firstCount + 5);
-    // Asleep: a pass or two for the timer that ends the span, where a loop
-    // that spins makes thousands and burns the span's whole time.
+    // Asleep: a pass for the timer that ends the span and the window system's
+    // own events (a few dozen on an X server that other programs keep busy), where a loop that
+    // polls every millisecond makes some 500 and one that spins thousands, burning the span's whole
+    // time.
     EXPECT_TRUE(idleDone);
-    EXPECT_LT(passesIdle, 30u);
+    EXPECT_LT(passesIdle, 200u);
     EXPECT_LT(cpuIdle, 0.25 * wallIdle) << "cpu " << cpuIdle << " s in " << wallIdle << " s";
     EXPECT_EQ(boxes_->prompts(),
               std::vector<std::string>{"CCD under the grating is not available, enter Demo mode."});

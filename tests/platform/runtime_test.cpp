@@ -285,8 +285,9 @@ TEST_F(RuntimeTest, WorkDueWhenAskedRunsInThePassThatAsks) {
             DoEvents();
             if (!ended) loop.waitIdle();
         }
-        // A spinning loop makes thousands of passes in 200 ms.
-        EXPECT_LT(loop.passes() - before, 20u);
+        // A spinning loop makes thousands of passes in 200 ms, one polling
+        // each millisecond some 200; an X server's own events add a few dozen.
+        EXPECT_LT(loop.passes() - before, 80u);
     }
     platform::setClock(virtualTime);
 }
@@ -318,6 +319,6 @@ TEST_F(RuntimeTest, AHandOverFromAnotherThreadWakesTheSleepingLoop) {
     EXPECT_EQ(served, 3);
     EXPECT_FALSE(fellBack);
     // About 90 at a pass a millisecond; a few for each wake-up.
-    EXPECT_LT(loop.passes() - before, 40u);
+    EXPECT_LT(loop.passes() - before, 60u);
     platform::setClock(virtualTime);
 }
