@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -210,25 +211,26 @@ std::atomic<std::thread::id> uiThread{};
 
 class UiQueue final : public platform::EventSource {
 public:
-    // Due since the oldest task was handed over: a pass that asks finds it
-    // ready, whatever its own idea of "now".
+    // Due from the moment a task was handed over: a pass that asks finds it
+    // ready, whatever its own idea of "now". (The worker does not read the
+    // program's clock to say when: a test's virtual clock is the UI thread's.)
     std::optional<double> nextDue() override {
         std::lock_guard<std::mutex> lock(m);
         if (tasks.empty()) return std::nullopt;
-        return tasks.front().postedAt;
+        return std::numeric_limits<double>::lowest();
     }
     void dispatch() override { drain(); }
     // Runs the tasks handed over before it started; what they or the worker
     // post meanwhile waits for the next pass, so that a worker posting as fast
     // as it can never keeps the UI thread from its input.
     void drain() {
-        std::deque<Task> batch;
+        std::deque<std::function<void()>> batch;
         {
             std::lock_guard<std::mutex> lock(m);
             batch.swap(tasks);
         }
         while (!batch.empty()) {
-            auto t = std::move(batch.front().run);
+            auto t = std::move(batch.front());
             batch.pop_front();
             raise(t);
         }
@@ -236,21 +238,16 @@ public:
     // From any thread. A task from another thread also wakes the UI thread
     // from its idle wait.
     void post(std::function<void()> task) {
-        const double at = platform::clock().monotonic();
         {
             std::lock_guard<std::mutex> lock(m);
-            tasks.push_back({std::move(task), at});
+            tasks.push_back(std::move(task));
         }
         if (uiThread.load() != std::this_thread::get_id()) platform::EventLoop::instance().wake();
     }
 
 private:
-    struct Task {
-        std::function<void()> run;
-        double postedAt;
-    };
     std::mutex m;
-    std::deque<Task> tasks;
+    std::deque<std::function<void()>> tasks;
 };
 
 UiQueue& uiQueue() {
