@@ -6,6 +6,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 bash "$root/scripts/build.sh"
 if [ "${1:-}" = "--sim" ]; then
-  grep -q '^COM1=' "$build/bin/Ports.ini" 2>/dev/null || printf '[Ports]\r\nCOM1=sim:monochromator\r\n' > "$build/bin/Ports.ini"
+  bash "$root/scripts/sim-ports.sh" "$build/bin/Ports.ini"
 fi
 exec "$build/bin/Moravel"

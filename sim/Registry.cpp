@@ -28,16 +28,23 @@ std::vector<NamedSimulator> benchSimulators() {
     addBenchSpectrum(*scene);
 
     // A three-grating instrument with the filter wheel and the motorised dual
-    // exit, as a lab bench would have it.
-    add("monochromator", [turret, scene] {
-        auto m = std::make_shared<Monochromator>(standardMonochromator(3, true, true));
-        m->setLatency(0.02);
-        auto unit = std::make_shared<AcquisitionUnit>();
-        scene->couple(*unit, 20000.0);
-        m->setChainedUnit(unit);
-        *turret = m;
-        return m;
-    });
+    // exit, as a lab bench would have it; the same in grating group 1, whose
+    // gratings answer only to commands of that group.
+    const auto bench = [turret, scene](int group) {
+        return [turret, scene, group] {
+            auto c = standardMonochromator(3, true, true);
+            c.gratingGroup = group;
+            auto m = std::make_shared<Monochromator>(c);
+            m->setLatency(0.02);
+            auto unit = std::make_shared<AcquisitionUnit>();
+            scene->couple(*unit, 20000.0);
+            m->setChainedUnit(unit);
+            *turret = m;
+            return m;
+        };
+    };
+    add("monochromator", bench(0));
+    add("monochromator-group1", bench(1));
     add("monochromator-basic", [] {
         auto m = std::make_shared<Monochromator>(standardMonochromator(2));
         m->setLatency(0.02);

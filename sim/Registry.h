@@ -19,9 +19,9 @@ struct NamedSimulator {
 
 // The instruments of one lab bench, by name: "monochromator" (three
 // gratings, filter wheel, dual exit, the acquisition unit behind it),
-// "monochromator-basic", "kovrin" (the unit on its own port), "arvenil",
-// "arvesto", "tessaro", "tessine", "pellamy", "lightsource". Every collector among them sees
-// one scene through the bench's "monochromator".
+// "monochromator-group1" (the same in grating group 1), "monochromator-basic", "kovrin" (the unit
+// on its own port), "arvenil", "arvesto", "tessaro", "tessine", "pellamy", "lightsource". Every
+// collector among them sees one scene through the bench's "monochromator".
 std::vector<NamedSimulator> benchSimulators();
 
 // One bench, under its names, for Ports.ini.

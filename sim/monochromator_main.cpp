@@ -16,7 +16,8 @@ namespace {
 
 void usage(const char* argv0) {
     std::fprintf(stderr,
-                 "usage: %s [--gratings 1|2|3] [--filter-wheel] [--dual-exit] [--latency-ms N]\n",
+                 "usage: %s [--gratings 1|2|3] [--group N] [--filter-wheel] [--dual-exit] "
+                 "[--latency-ms N]\n",
                  argv0);
 }
 
@@ -24,6 +25,7 @@ void usage(const char* argv0) {
 
 int main(int argc, char** argv) {
     int gratings = 3;
+    int group = 0;
     bool filterWheel = false;
     bool dualExit = false;
     double latencyMs = 5.0;
@@ -36,6 +38,14 @@ int main(int argc, char** argv) {
                 usage(argv[0]);
                 return 2;
             }
+        } else if (a == "--group" && hasValue) {
+            char* end = nullptr;
+            const long v = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || v < 0 || v > 9) {
+                usage(argv[0]);
+                return 2;
+            }
+            group = static_cast<int>(v);
         } else if (a == "--filter-wheel") {
             filterWheel = true;
         } else if (a == "--dual-exit") {
@@ -54,8 +64,9 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGPIPE, SIG_IGN);
     try {
-        auto mono = std::make_shared<sim::Monochromator>(
-            sim::standardMonochromator(gratings, filterWheel, dualExit));
+        auto config = sim::standardMonochromator(gratings, filterWheel, dualExit);
+        config.gratingGroup = group;
+        auto mono = std::make_shared<sim::Monochromator>(config);
         mono->setLatency(latencyMs / 1000.0);
         mono->setRecording(false);
         sim::PtyServer server(mono);

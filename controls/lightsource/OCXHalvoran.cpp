@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 namespace controls::lightsource {
 
@@ -133,8 +134,9 @@ const platform::forms::Row kHalvoranPanel[] = {
     {Kind::TextBox, "TxtWaveLen", -1, "Frame3", {2100, 750, 1095, 345}},
     {Kind::Label, "Label3", -1, "Frame3", {3300, 810, 495, 255}, "nm"},
     {Kind::CommandButton, "CmdSave", -1, "Frame3", {2100, 1200, 1095, 375}, "确定", {"确定", "OK"}},
-    {Kind::ComboBox, "cboComm", -1, nullptr, {}, nullptr, {}, {}, {}, true},
-    {Kind::Label, "Label1", -1, nullptr, {}, "请选择串口号", {}, {}, {}, true},
+    // Never shown: the search's list of ports and its caption, below the frames.
+    {Kind::ComboBox, "cboComm", -1, nullptr, {1680, 3480, 1095, 300}, nullptr, {}, {}, {}, true},
+    {Kind::Label, "Label1", -1, nullptr, {120, 3510, 1455, 255}, "请选择串口号", {}, {}, {}, true},
 };
 
 // The shutter times' tool window.
@@ -242,8 +244,13 @@ OCXHalvoran::~OCXHalvoran() {
 
 void OCXHalvoran::layout() {
     surface.setSize(4335, 3405);
-    Frame2.setForeColor(platform::forms::vbBlue);
-    Frame3.setForeColor(platform::forms::vbBlue);
+    // The frames draw no border; the lamp frames' captions are blue italic.
+    Frame4.setBorderStyle(0);
+    for (platform::forms::Frame* f : {&Frame2, &Frame3}) {
+        f->setBorderStyle(0);
+        f->setForeColor(platform::forms::vbBlue);
+        f->setFontItalic(true);
+    }
     platform::forms::applyDesign(surface, kHalvoranPanel);
     platform::forms::applyDesign(ParSetWindow, kParSetWindow);
 }
@@ -313,7 +320,10 @@ void OCXHalvoran::FreeDev() {
 // ---- the device search --------------------------------------------------------
 
 bool OCXHalvoran::FindDev(bool bShowTip) {
-    if (m_BlnConnectStatus) return false;
+    // A search already running (a second press of Connect, a call of the
+    // main program during it) is left to finish: it reports for both.
+    if (m_BlnConnectStatus || searching_) return false;
+    searching_ = true;
     const int pointer = Frame4.MousePointer();
     Frame4.setMousePointer(platform::forms::vbHourglass);
     bool found = false;
@@ -342,6 +352,7 @@ bool OCXHalvoran::FindDev(bool bShowTip) {
         found = false;
     }
     Frame4.setMousePointer(pointer);
+    searching_ = false;
     return found;
 }
 
@@ -470,23 +481,42 @@ void OCXHalvoran::MarkQuietly(platform::forms::OptionButton& option) {
     marking_ = false;
 }
 
+void OCXHalvoran::SwitchPendingLamp() {
+    const Lamp lamp = pendingLamp_;
+    pendingLamp_ = Lamp::None;
+    if (lamp == Lamp::Deuterium) SwitchToDemLamp();
+    if (lamp == Lamp::Tungsten) SwitchToTungstenLamp();
+}
+
 bool OCXHalvoran::SwitchToDemLamp() {
     if (!m_BlnConnectStatus) return false;
-    if (CloseShutter()) {
-        MarkQuietly(Option1);
-        return true;
+    if (m_BlnBusy) {
+        // The exchange that waits beneath this call ends only after it
+        // returns: the lamp is switched then, and nothing failed yet.
+        pendingLamp_ = Lamp::Deuterium;
+        return false;
     }
-    box(boxLanguage(), CloseFailed, Error, ErrorStyle);
-    return false;
+    const bool switched = CloseShutter();
+    if (switched)
+        MarkQuietly(Option1);
+    else
+        box(boxLanguage(), CloseFailed, Error, ErrorStyle);
+    SwitchPendingLamp();
+    return switched;
 }
 
 bool OCXHalvoran::SwitchToTungstenLamp() {
-    if (OpenShutter()) {
-        MarkQuietly(Option2);
-        return true;
+    if (m_BlnConnectStatus && m_BlnBusy) {
+        pendingLamp_ = Lamp::Tungsten;
+        return false;
     }
-    box(boxLanguage(), OpenFailed, Error, ErrorStyle);
-    return false;
+    const bool switched = OpenShutter();
+    if (switched)
+        MarkQuietly(Option2);
+    else
+        box(boxLanguage(), OpenFailed, Error, ErrorStyle);
+    SwitchPendingLamp();
+    return switched;
 }
 
 // ---- language -------------------------------------------------------------------
@@ -584,12 +614,15 @@ void OCXHalvoran::ReadShutterTimes() {
         return;
     }
     if (m_BlnBusy) return;
-    BusyScope busy(m_BlnBusy);
-    try {
-        ReadOneTime("$?O", Text1, m_IntOpenShutterTime, false);
-        ReadOneTime("$?C", Text2, m_IntCloseShutterTime, true);
-    } catch (...) {
+    {
+        BusyScope busy(m_BlnBusy);
+        try {
+            ReadOneTime("$?O", Text1, m_IntOpenShutterTime, false);
+            ReadOneTime("$?C", Text2, m_IntCloseShutterTime, true);
+        } catch (...) {
+        }
     }
+    SwitchPendingLamp();
 }
 
 int OCXHalvoran::DownloadOneTime(const std::string& command) {
@@ -618,17 +651,19 @@ void OCXHalvoran::DownloadShutterTimes() {
         return;
     }
     if (!m_BlnConnectStatus || m_BlnBusy) return;
+    // An error on the way (the port gone) ends the download without a box.
+    std::optional<int> code;
     try {
-        int code = 0;
-        {
-            BusyScope busy(m_BlnBusy);
-            code = DownloadOneTime("$SO" + TwoDigits(Text1.Text()));
-            if (code == 0) code = DownloadOneTime("$SC" + TwoDigits(Text2.Text()));
-        }
-        for (const auto& c : ReplyClasses)
-            if (c.code == code) box(english, c.text, c.title, c.style);
+        BusyScope busy(m_BlnBusy);
+        code = DownloadOneTime("$SO" + TwoDigits(Text1.Text()));
+        if (*code == 0) code = DownloadOneTime("$SC" + TwoDigits(Text2.Text()));
     } catch (...) {
+        code.reset();
     }
+    SwitchPendingLamp();
+    if (!code) return;
+    for (const auto& c : ReplyClasses)
+        if (c.code == *code) box(english, c.text, c.title, c.style);
 }
 
 } // namespace controls::lightsource

@@ -126,7 +126,14 @@ private:
     void CmdSave_Click();
     int boxLanguage() const { return m_IntLanguage != 0 ? 1 : 0; }
 
+    // A lamp asked for while another exchange waits for its answer: switched
+    // once that exchange ends, since the wait below cannot go on meanwhile.
+    enum class Lamp { None, Deuterium, Tungsten };
+    void SwitchPendingLamp();
+
     bool marking_ = false;
+    bool searching_ = false;
+    Lamp pendingLamp_ = Lamp::None;
 };
 
 } // namespace controls::lightsource

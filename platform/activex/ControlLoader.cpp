@@ -40,6 +40,35 @@ const McLibrary* openLibrary(const std::string& path) {
     return lib;
 }
 
+// The registry names a library in its own folder by a path relative to that
+// folder, so that a program folder copied or moved elsewhere runs on the
+// libraries beside it. A library registered from elsewhere keeps its absolute
+// path.
+std::string registryEntryFor(const std::string& libraryPath) {
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::path(AppPath()), ec);
+    if (ec) return libraryPath;
+    const fs::path file = fs::weakly_canonical(fs::path(libraryPath), ec);
+    if (ec) return libraryPath;
+    const fs::path relative = file.lexically_relative(folder);
+    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") return libraryPath;
+    return relative.generic_string();
+}
+
+// The library file a registry entry names. A relative entry lies in the
+// registry's folder. An absolute one, as older registries wrote them, gives
+// way to a library of the same name beside the registry: the entry then names
+// the folder this one was copied from.
+std::string libraryFileOf(const std::string& entry) {
+    if (entry.empty()) return entry;
+    const fs::path named(toNativePath(entry));
+    if (!named.is_absolute()) return joinPath(AppPath(), named.generic_string());
+    std::error_code ec;
+    const fs::path beside = fs::path(AppPath()) / named.filename();
+    if (!named.filename().empty() && fs::is_regular_file(beside, ec)) return beside.string();
+    return entry;
+}
+
 std::string classIdOf(const std::string& idOrProgId) {
     if (!idOrProgId.empty() && idOrProgId.front() == '{') return idOrProgId;
     return profile::GetPrivateProfileString("ProgID", idOrProgId, "", registryFile(), 1024);
@@ -108,7 +137,7 @@ bool registerControlLibrary(const std::string& libraryPath) {
     for (std::int32_t i = 0; i < lib->classCount; ++i) {
         const McClass& c = lib->classes[i];
         if (!c.classId || !c.progId) continue;
-        profile::WritePrivateProfileString("CLSID", c.classId, libraryPath, reg);
+        profile::WritePrivateProfileString("CLSID", c.classId, registryEntryFor(libraryPath), reg);
         profile::WritePrivateProfileString("ProgID", c.progId, c.classId, reg);
     }
     return true;
@@ -148,7 +177,7 @@ std::unique_ptr<LoadedControl> createControl(forms::Container& parent,
                                                                      registryFile(), 4096);
     }
     if (library.empty()) return nullptr;
-    const McLibrary* lib = openLibrary(library);
+    const McLibrary* lib = openLibrary(libraryFileOf(library));
     if (!lib) return nullptr;
     for (std::int32_t i = 0; i < lib->classCount; ++i) {
         const McClass& c = lib->classes[i];

@@ -4,7 +4,9 @@
 // file Controls.reg in the program's folder; the host creates a control from
 // the class id (or ProgID) it recorded. A class that is not registered is
 // looked for once among the libraries in the program's folder, which
-// register themselves on that first load.
+// register themselves on that first load. A library in the registry's own
+// folder is recorded by its name there, so the folder runs on the libraries
+// beside it wherever it is copied.
 #include "Dispatch.h"
 
 #include <memory>

@@ -34,6 +34,16 @@ QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// An item drawn over the plot that the mouse never meets: a click under it
+// goes to the series or the axis beneath, as if it were not there. (The plot
+// gives a click to the topmost thing under the pointer, and the cursor's
+// lines are always under it.)
+template <class Item> class PassedThrough final : public Item {
+public:
+    using Item::Item;
+    double selectTest(const QPointF&, bool, QVariant* = nullptr) const override { return -1; }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -174,12 +184,12 @@ ChartState::ChartState(TChart& o)
     overlay->setMode(QCPLayer::lmBuffered);
     QPen cursorPen(QColor(0x40, 0x40, 0x40), 0, Qt::DashLine);
     for (auto** line : {&cursorV, &cursorH}) {
-        *line = new QCPItemStraightLine(plot);
+        *line = new PassedThrough<QCPItemStraightLine>(plot);
         (*line)->setLayer(overlay);
         (*line)->setPen(cursorPen);
         (*line)->setSelectable(false);
     }
-    annotationText = new QCPItemText(plot);
+    annotationText = new PassedThrough<QCPItemText>(plot);
     annotationText->position->setType(QCPItemPosition::ptAxisRectRatio);
     annotationText->position->setCoords(0.01, 0.01);
     annotationText->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -315,6 +325,13 @@ void ChartState::applyAxis(AxisKind kind) {
     settingRange = true;
     axis->setRange(lo, hi);
     settingRange = false;
+}
+
+void ChartState::applyMargins() {
+    using forms::detail::toPixels;
+    plot->plotLayout()->setAutoMargins(QCP::msNone);
+    plot->plotLayout()->setMargins(QMargins(0, toPixels(marginTop), 0, toPixels(marginBottom)));
+    requestRedraw();
 }
 
 void ChartState::applyTools() {
@@ -665,6 +682,24 @@ void TChart::setPanelColor(long color) {
     state_->panelColor = color;
     state_->plot->setBackground(QBrush(forms::detail::toQColor(color)));
     state_->requestRedraw();
+}
+
+int TChart::MarginTop() const {
+    return state_->marginTop;
+}
+
+int TChart::MarginBottom() const {
+    return state_->marginBottom;
+}
+
+void TChart::setMarginTop(int twips) {
+    state_->marginTop = std::max(0, twips);
+    state_->applyMargins();
+}
+
+void TChart::setMarginBottom(int twips) {
+    state_->marginBottom = std::max(0, twips);
+    state_->applyMargins();
 }
 
 void TChart::Refresh() {

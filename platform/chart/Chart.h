@@ -175,7 +175,8 @@ class AnnotationTool;
 // The chart's tools: Tools(0) is the cursor (a cross over the plot that
 // follows the mouse while the tool is active; inactive at first), Tools(1) a
 // text shown at the top left of the plot (active at first, hidden while its
-// text is empty).
+// text is empty). Neither takes a click: a click on a series or an axis under
+// the cross or the text reaches that series or axis.
 class ChartTool {
 public:
     virtual ~ChartTool() = default;
@@ -246,6 +247,14 @@ public:
     // vbButtonFace follow the desktop's palette).
     long PanelColor() const;
     void setPanelColor(long color);
+
+    // Room kept free at the chart's top and at its foot, in twips: the axes,
+    // their labels and titles are drawn between, so that controls laid over
+    // the chart there cover none of them.
+    int MarginTop() const;
+    int MarginBottom() const;
+    void setMarginTop(int twips);
+    void setMarginBottom(int twips);
 
     // Draws now what is pending instead of at the next frame.
     void Refresh();

@@ -94,6 +94,7 @@ struct ChartState {
     void redraw();
     void applyAxis(AxisKind kind);
     void applyTools();
+    void applyMargins();
     void mouseMoved(QMouseEvent* e);
     void connectEvents();
     std::unique_ptr<ChartSeries> makeSeries(std::string title, long color);
@@ -111,6 +112,8 @@ struct ChartState {
     QCPItemStraightLine* cursorH = nullptr;
     QCPItemText* annotationText = nullptr;
     long panelColor = forms::vbWhite;
+    int marginTop = 0;    // twips kept free above the axes
+    int marginBottom = 0; // twips kept free below the bottom axis' title
     int seriesMade = 0;
     bool settingRange = false;
     bool pointerOverSeries = false;

@@ -2,8 +2,10 @@
 
 #include "platform/chart/ChartImpl.h"
 #include "platform/chart/ChartToolbar.h"
+#include "platform/forms/QtSupport.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 namespace platform::chart::detail {
@@ -69,6 +71,11 @@ Qt::MouseButton qtButton(int button) {
 }
 } // namespace
 
+std::pair<int, int> Probe::pixelAt(TChart& chart, double x, double y) {
+    const QPointF at = pixelOf(chart, x, y);
+    return {qRound(at.x()), qRound(at.y())};
+}
+
 void Probe::moveTo(TChart& chart, double x, double y) {
     send(chart, QEvent::MouseMove, pixelOf(chart, x, y), Qt::NoButton);
 }
@@ -85,6 +92,26 @@ void Probe::doubleClickAt(TChart& chart, double x, double y) {
     send(chart, QEvent::MouseButtonRelease, at, Qt::LeftButton);
     send(chart, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
     send(chart, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+}
+
+Probe::Area Probe::axisText(TChart& chart, AxisKind axis) {
+    ChartState& s = chart.state();
+    chart.Refresh();
+    const QCPAxisRect* r = s.plot->axisRect();
+    const QRect outer = r->outerRect();
+    const QRect inner = r->rect();
+    QRect text;
+    if (axis == AxisKind::Bottom) {
+        text = QRect(QPoint(outer.left(), inner.bottom() + 1), outer.bottomRight());
+    } else {
+        // The first and the last tick label stand half above and below the plot.
+        const int half = QFontMetrics(s.plot->yAxis->tickLabelFont()).height() / 2 + 1;
+        text = QRect(QPoint(outer.left(), inner.top() - half),
+                     QPoint(inner.left() - 1, inner.bottom() + half));
+    }
+    using forms::detail::toTwips;
+    return {toTwips(text.left()), toTwips(text.top()), toTwips(text.width()),
+            toTwips(text.height())};
 }
 
 } // namespace platform::chart::detail

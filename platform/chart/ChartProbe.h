@@ -28,6 +28,17 @@ struct Probe {
     static void moveTo(TChart& chart, double x, double y);
     static void clickAt(TChart& chart, double x, double y, int button);
     static void doubleClickAt(TChart& chart, double x, double y);
+    // The pixel of the chart (from its top left corner) that shows the axis
+    // values (x, y), for a pointer driven through the window system. The
+    // chart must be shown.
+    static std::pair<int, int> pixelAt(TChart& chart, double x, double y);
+    // Where an axis draws its tick labels and its title, in twips from the
+    // chart's top left corner: the strip below the plot (bottom axis) or
+    // beside it (left axis). The chart must be shown.
+    struct Area {
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+    static Area axisText(TChart& chart, AxisKind axis);
 
     // The table as shown (row numbering as ChartGrid's).
     static int shownRows(const ChartGrid& grid);

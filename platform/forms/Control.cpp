@@ -5,6 +5,7 @@
 #include "platform/runtime/EventLoop.h"
 
 #include <QFont>
+#include <QPalette>
 #include <QPushButton>
 
 #include <algorithm>
@@ -47,6 +48,15 @@ void Control::attach(QWidget* w) {
     // Tests and tools find a control's widget by the control's name.
     if (w->objectName().isEmpty()) w->setObjectName(QString::fromStdString(name_));
     if (parent_) w->setParent(parent_->containerWidget());
+    // Each control has a font and colours of its own, as it was designed: a
+    // frame's or a panel's font and fore colour, set later, never reach the
+    // controls inside it. The control starts with what its container has now.
+    QFont font = w->font();
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    w->setFont(font);
+    QPalette palette = w->palette();
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    w->setPalette(palette);
     // Shown with its container; a control is visible unless told otherwise.
     w->show();
     QObject::connect(w, &QObject::destroyed, tracker_.get(), [this] { widget_ = nullptr; });
@@ -136,8 +146,11 @@ void Control::setForeColor(long bgr) {
     if (!widget_) return;
     QPalette p = widget_->palette();
     const QColor c = toQColor(bgr);
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        p.setColor(role, c);
+    // A disabled control is painted grey whatever its own colour, as every
+    // other disabled control is: the disabled colours stay the system's.
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            p.setColor(group, role, c);
     widget_->setPalette(p);
 }
 

@@ -294,18 +294,10 @@ void Form::setFontName(const std::string& family) {
 }
 
 void Form::setFontNameOfControls(const std::string& family) {
-    const QString fam = qs(family);
-    for (QWidget* w : impl_->win->findChildren<QWidget*>()) {
-        // A hosted control's panel keeps the fonts its control gives it.
-        bool hosted = false;
-        for (QWidget* p = w; p && p != impl_->win; p = p->parentWidget())
-            if (p->property("moravelControlSurface").toBool()) hosted = true;
-        if (hosted) continue;
-        QFont f = w->font();
-        if (f.family() == fam) continue;
-        f.setFamily(fam);
-        w->setFont(f);
-    }
+    // Each control has its own font; the parts inside a control (a combo
+    // box's edit field, a tab strip) follow their control's.
+    for (Control* c : controls_)
+        if (c->FontName() != family) c->setFontName(family);
 }
 
 bool Form::Enabled() const {

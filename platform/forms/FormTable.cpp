@@ -134,6 +134,9 @@ void design(const Target& to, Table rows) {
         }
         if (!createsControl(r.kind)) {
             if (r.caption) setText(to, r, r.caption);
+            // A hidden top menu stays off the bar: a popup menu.
+            if (r.kind == Kind::Menu && r.hidden && to.form)
+                if (Menu* m = to.form->menu(r.name, r.index)) m->setVisible(false);
             continue;
         }
         Control* c = to.control(r.name, r.index);

@@ -63,7 +63,7 @@ struct Row {
     Texts text{}; // caption (a box's text, a tab's caption, the form's title) by language
     Texts tip{};  // tool tip by language
     FontSpec font{};
-    bool hidden = false; // Visible = False at design
+    bool hidden = false; // Visible = False at design (a top menu: a popup, off the bar)
 };
 
 using Table = std::span<const Row>;

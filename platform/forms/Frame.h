@@ -12,6 +12,13 @@ public:
     Frame(Container& parent, std::string name, int index = -1);
     std::string Caption() const;
     void setCaption(const std::string& text);
+    // 1 a single line around the frame (as designed unless told otherwise),
+    // 0 none: the caption stands alone above what the frame holds.
+    int BorderStyle() const;
+    void setBorderStyle(int style);
+    // The caption's slant; the controls inside keep their own fonts.
+    bool FontItalic() const;
+    void setFontItalic(bool on);
     QWidget* containerWidget() const override;
     std::string containerName() const override;
     Form* form() const { return Control::form(); }

@@ -197,11 +197,14 @@ void FrmSpectrograph::LoadParameter(const std::string& strFilePath) {
     // From here on the wavelengths are converted with the calibration just
     // programmed, not with the one the window held before.
     describeProgrammedInstrument(b);
+    // Each grating goes to the group the instrument record names: an
+    // instrument answers "N" for a grating of another group, which would
+    // leave every grating absent and its switching step written as 0.
     for (int g = 1; g <= 3; ++g) {
         const auto& r = b.gratings[static_cast<std::size_t>(g - 1)];
         if (r.present)
-            SetNewGrating(0, g, r.zeroStep, RawEmendation(r.emendation, r.linesPerMm), r.linesPerMm,
-                          r.blazeNm);
+            SetNewGrating(b.gratingDesk, g, r.zeroStep, RawEmendation(r.emendation, r.linesPerMm),
+                          r.linesPerMm, r.blazeNm);
     }
     ChangePowerOnPos(static_cast<int>(b.powerOnMode), b.switchSteps[0], b.switchSteps[1],
                      b.switchSteps[2], b.powerOnStep);

@@ -34,8 +34,8 @@ void FrmSpectrograph::writeCalibrationLine(const std::string& line) {
     WaitReply();
 }
 
-void FrmSpectrograph::SetRealyZeroPos(long GratingDeskNO, int GratingNO, double ZeroWaveL) {
-    if (Busy()) return;
+bool FrmSpectrograph::SetRealyZeroPos(long GratingDeskNO, int GratingNO, double ZeroWaveL) {
+    if (Busy()) return false;
     try {
         checkGrating(GratingNO);
         const double factor = LngSpecGratingCounts == 3   ? ThreeGratingFactor
@@ -53,7 +53,7 @@ void FrmSpectrograph::SetRealyZeroPos(long GratingDeskNO, int GratingNO, double 
                     "than " +
                         shown + "nm, please readjust the spectrometer.");
             BlnBusy = false;
-            return;
+            return false;
         }
         const long s = lngWaveLToPos(GratingNO, ZeroWaveL);
         writeCalibrationLine("S");
@@ -62,14 +62,16 @@ void FrmSpectrograph::SetRealyZeroPos(long GratingDeskNO, int GratingNO, double 
         writeCalibrationLine("E" + std::to_string(GratingDeskNO) + "1");
         LngCom_Mode = ReplyMode::Query;
         BlnBusy = false;
+        return true;
     } catch (const std::exception&) {
         LngCom_Mode = ReplyMode::Query;
         BlnBusy = false;
         ProcedureErrorBox("SetRealyZeroPos", ErrorWording::Calling);
+        return false;
     }
 }
 
-void FrmSpectrograph::SetRealyEmendation(long GratingDeskNO, int GratingNO, double StandWaveL,
+bool FrmSpectrograph::SetRealyEmendation(long GratingDeskNO, int GratingNO, double StandWaveL,
                                          double EmendationWaveL) {
     try {
         checkGrating(GratingNO);
@@ -85,10 +87,12 @@ void FrmSpectrograph::SetRealyEmendation(long GratingDeskNO, int GratingNO, doub
         writeCalibrationLine("E" + std::to_string(GratingDeskNO) + "1");
         LngCom_Mode = ReplyMode::Query;
         BlnBusy = false;
+        return true;
     } catch (const std::exception&) {
         LngCom_Mode = ReplyMode::Query;
         BlnBusy = false;
         ProcedureErrorBox("SetRealyEmendation", ErrorWording::Short);
+        return false;
     }
 }
 

@@ -106,7 +106,12 @@ void FrmSpectrograph::CmdStopTop_Click() {
     if (BlnCanntStopRun) return;
     Module().BlnStopScan = true;
     StrReceiver.clear();
-    MSComm1.setOutput(std::string("*") + CR);
+    try {
+        MSComm1.setOutput(std::string("*") + CR);
+    } catch (const std::exception&) {
+        // A link that has gone away takes no stop command; the stop still
+        // unlocks the window, ends the run and stops its clock.
+    }
     BlnBusy = false;
     EnableTrueOrFalse(true);
     BlnScanCancelled = true;

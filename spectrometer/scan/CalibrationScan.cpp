@@ -14,6 +14,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/Vb.h"
+#include "platform/runtime/VbError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,12 +184,11 @@ void FrmAdjust::Sampling(int grating) {
         }
     } restore{*this};
     // A move whose position cannot be read back leaves the turret where
-    // nothing can be measured against: the scan ends with a box.
+    // nothing can be measured against: the scan ends as on a failed link,
+    // with the caller's one box.
     auto moveTo = [&w, g](double& target) {
-        if (w.MoveWaveLength(g, target)) return true;
-        platform::MsgBox(Lang("异常退出!!!", "Abnormal exit."), platform::vbInformation,
-                         Lang("提示", "Prompt"));
-        return false;
+        if (!w.MoveWaveLength(g, target))
+            throw platform::VbError(platform::vberr::TypeMismatch, "Type mismatch");
     };
 
     for (std::size_t i = 0; i <= n; ++i) {
@@ -207,12 +207,12 @@ void FrmAdjust::Sampling(int grating) {
                             "Starting wavelength positions being returned, please wait");
             // Every point is reached from below, the first one too.
             double below = W[0] - 100;
-            if (!moveTo(below)) return;
+            moveTo(below);
             w.RefreshPosition();
             enableScanButtons(true);
             hideWaiting();
         }
-        if (!moveTo(W[i])) return;
+        moveTo(W[i]);
         if (i >= 1 && lampAutomatic()) {
             const double sw = switchWaveLen();
             if (W[i] >= sw && sw > W[i - 1]) {

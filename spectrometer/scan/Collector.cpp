@@ -16,7 +16,8 @@ namespace moravel {
 using platform::activex::Variant;
 
 namespace {
-// What the dual-channel controls return when busy or without an answer.
+// What the lock-in controls' reading members return when they are busy or
+// get no answer: a word of the control, never a measured value.
 constexpr double LockInFailure = 8888;
 
 // The last two characters of a UTF-8 text ("10µA" gives "µA").
@@ -106,9 +107,14 @@ std::optional<double> FrmSpectrograph::ReadLockIn(int kind) {
         return r * (type > 1 ? 1e9 : 1e3);
     }
     case 3:
-        return Pellamy.call(dispid::pellamy::ReadResult).toDouble() * 1e9;
-    case 4:
-        return Tessaro.call(dispid::tessaro::ReadResult).toDouble();
+    case 4: {
+        // The failure value is tested as the control returns it, before the
+        // scale: 8888 V is no reading of either amplifier.
+        const double r = kind == 3 ? Pellamy.call(dispid::pellamy::ReadResult).toDouble()
+                                   : Tessaro.call(dispid::tessaro::ReadResult).toDouble();
+        if (r == LockInFailure) return std::nullopt;
+        return kind == 3 ? r * 1e9 : r;
+    }
     default:
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include "spectrometer/common/ControlIds.h"
 #include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
+#include "spectrometer/ui/FrmAdjust.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 #include "spectrometer/ui/FrmWaiting.h"
 
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace moravel {
 
@@ -61,7 +63,8 @@ void FrmSpectrograph::CmdSamplingStart_Click() {
         ShowDemoMessage();
         return;
     }
-    if (BlnSampling) return;
+    // Nor inside the calibration dialog's scan, whose waits leave the link idle.
+    if (BlnSampling || CalibrationScanRunning()) return;
     // Every kind that reads something must be connected: a unit behind the
     // link that is not there answers "I" with an error code at every point.
     const int kind = m.IntCollecterSet;
@@ -270,17 +273,31 @@ void FrmSpectrograph::CmdSamplingStop_Click() {
 }
 
 void FrmSpectrograph::EndSampling() {
-    EnableTrueOrFalse(true);
+    // Every step is taken whatever the one before it met: a run that ends
+    // because the link went away must still stop its clock, unlock the
+    // window and take its box down, and its own box is the only one shown.
+    const auto step = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+        }
+    };
+    step([this] {
+        DatScanEnd = platform::Timer();
+        Timer3.setEnabled(false);
+    });
+    step([this] { EnableTrueOrFalse(true); });
     BlnSampling = false;
     scanRunning_ = false;
     BlnBusy = false;
     BlnScanCancelled = false;
-    TeeCommander1.setEnabled(true);
+    step([this] { TeeCommander1.setEnabled(true); });
     // A run that ends inside the exit's band must not leave its box up.
-    FrmWaitingRef().unload();
-    RefreshPosition();
-    DatScanEnd = platform::Timer();
-    Timer3.setEnabled(false);
+    step([] { FrmWaitingRef().unload(); });
+    step([this] { RefreshPosition(); });
+    // A position that could not be read back leaves no exchange outstanding.
+    BlnBusy = false;
+    step([this] { DatScanEnd = platform::Timer(); });
 }
 
 void FrmSpectrograph::CboSelectGs_Click() {

@@ -5,6 +5,7 @@
 #include "spectrometer/common/Boxes.h"
 #include "spectrometer/common/Language.h"
 #include "spectrometer/common/ModuleFunction.h"
+#include "spectrometer/ui/FrmAdjust.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 
 #include "platform/forms/MsgBox.h"
@@ -77,7 +78,7 @@ void FrmSpectrograph::CmdStability_Click() {
         return;
     }
     Timer2.setInterval(250);
-    if (!stop && BlnSampling) {
+    if (!stop && (BlnSampling || CalibrationScanRunning())) {
         platform::MsgBox(Lang("已经有一个采样在进行！", "another sampling is running!"),
                          platform::vbOKOnly, std::string());
         return;

@@ -12,6 +12,7 @@
 #include "spectrometer/common/ModuleFunction.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace moravel {
 
@@ -46,20 +47,23 @@ void FrmSpectrograph::AutoScaleChart() {
     // With nothing shown the start values would turn both axes inside out
     // (78642 .. -78642): the axes stay as they are.
     if (!anyPoint) return;
-    try {
-        if (xMin != xMax)
-            TChart1.Axis(AxisKind::Bottom)
-                .SetMinMax(xMin * 1.1 - xMax * 0.1, xMax * 1.1 - xMin * 0.1);
-    } catch (const std::exception&) {
-    }
-    try {
-        if (yMin != yMax)
-            TChart1.Axis(AxisKind::Left)
-                .SetMinMax(yMin * 1.1 - yMax * 0.1, yMax * 1.1 - yMin * 0.1);
-        else if (yMin == 0 && yMax == 0)
-            TChart1.Axis(AxisKind::Left).SetMinMax(-0.1, 0.1);
-    } catch (const std::exception&) {
-    }
+    // The data's range widened by a tenth of its width on each side. A flat
+    // range (a steady signal, a single point) has no width: it gets a tenth of
+    // its value on each side (0.1 around 0), so that the curve stays in sight
+    // instead of off an axis left as it was.
+    auto fit = [this](AxisKind axis, double lo, double hi) {
+        try {
+            if (lo != hi) {
+                TChart1.Axis(axis).SetMinMax(lo * 1.1 - hi * 0.1, hi * 1.1 - lo * 0.1);
+            } else {
+                const double d = lo == 0 ? 0.1 : std::abs(lo) * 0.1;
+                TChart1.Axis(axis).SetMinMax(lo - d, hi + d);
+            }
+        } catch (const std::exception&) {
+        }
+    };
+    fit(AxisKind::Bottom, xMin, xMax);
+    fit(AxisKind::Left, yMin, yMax);
 }
 
 bool FrmSpectrograph::refusedDuringRun() {
@@ -282,14 +286,31 @@ void FrmSpectrograph::wireChart() {
     TChart1.OnMouseUp = [this](int button, int, int, int) { TChart1_OnMouseUp(button); };
 }
 
-// What the window's table does not hold: the mode shown at first, and the
-// readout hidden with the cursor.
+// What the window's table does not hold: the mode shown at first, the
+// readout hidden with the cursor, and the chart's axes kept clear of the
+// readout, which lies over the chart's top and foot.
 void FrmSpectrograph::layoutChart() {
     modeInCode_ = true;
     OptFreqMeasurement.setValue(true);
     modeInCode_ = false;
     Frame7.setVisible(false);
     Label36.setVisible(false);
+    const int top = TChart1.Top(), bottom = TChart1.Top() + TChart1.Height();
+    const int middle = top + TChart1.Height() / 2;
+    int marginTop = 0, marginBottom = 0;
+    for (const Control* c : std::initializer_list<const Control*>{
+             &Label1[1], &LblXValues, &Label5[3], &Label2[0], &LblYValues, &Label36}) {
+        const bool overChart = c->Left() < TChart1.Left() + TChart1.Width() &&
+                               c->Left() + c->Width() > TChart1.Left() && c->Top() < bottom &&
+                               c->Top() + c->Height() > top;
+        if (!overChart) continue;
+        if (c->Top() >= middle)
+            marginBottom = std::max(marginBottom, bottom - c->Top());
+        else
+            marginTop = std::max(marginTop, c->Top() + c->Height() - top);
+    }
+    TChart1.setMarginTop(marginTop);
+    TChart1.setMarginBottom(marginBottom);
 }
 
 } // namespace moravel

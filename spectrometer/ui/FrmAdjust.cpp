@@ -23,6 +23,12 @@ FormRef<FrmAdjust>& FrmAdjustRef() {
     return ref;
 }
 
+bool CalibrationScanRunning() {
+    // Asked without loading the dialog.
+    const FrmAdjust* d = FrmAdjustRef().get();
+    return d && d->ScanRunning();
+}
+
 namespace {
 
 void infoBox(const std::string& chinese, const std::string& english,
@@ -155,7 +161,10 @@ void FrmAdjust::Form_Load() {
 
 void FrmAdjust::Form_QueryUnload(int& cancel) {
     const int mode = UnloadMode();
-    if ((mode == vbFormControlMenu || mode == vbFormCode) && TheMainWindow().BlnBusy) {
+    // The scan is refused a close in its settle waits and pauses too, when
+    // the link is idle: the turret would go on without the dialog's stop.
+    if ((mode == vbFormControlMenu || mode == vbFormCode) &&
+        (TheMainWindow().BlnBusy || scanRunning_)) {
         infoBox("请先停止扫描！", "Please stop scanning first.", "提示：", "Prompt");
         cancel = 1;
     }
@@ -172,6 +181,15 @@ void FrmAdjust::Form_KeyUp(int& keyCode, int) {
 void FrmAdjust::CmdStartScan_Click() {
     auto& m = Module();
     auto& w = TheMainWindow();
+    // A second start would run a scan inside the one in progress.
+    if (scanRunning_) return;
+    if (w.BlnSampling) {
+        // A scan or stability run of the main window holds the turret and the
+        // collector.
+        MsgBox(Lang("已经有一个采样在进行！", "another sampling is running!"), platform::vbOKOnly,
+               std::string());
+        return;
+    }
     if (!m.BlnSpecConnected) {
         infoBox("光谱仪未正常连接,不能进行扫描!",
                 "Please connect to the monochromator or spectrometer before scanning.", "警告!",
@@ -227,15 +245,35 @@ void FrmAdjust::CmdStartScan_Click() {
     const auto wholeStart = platform::ParseNumber(TxtStart.Text());
     const auto wholeEnd = platform::ParseNumber(TxtEnd.Text());
     const auto wholeInterval = platform::ParseNumber(CboInterval.Text());
-    if (!wholeStart || !wholeEnd || !wholeInterval) {
+    // Grating 1 reads each point as often as the measurement count says: a
+    // count that is no number would plot zeros that were never measured.
+    const bool countUnreadable = g == 1 && !platform::ParseNumber(CboRepeatTimes.Text());
+    if (!wholeStart || !wholeEnd || !wholeInterval || countUnreadable) {
         infoBox("请确认输入的是数值！", "Please enter a numerical value.");
         return;
     }
     TChart1.Axis(AxisKind::Bottom).SetMinMax(*wholeStart, *wholeEnd);
     TChart1.Series(0).Clear();
-    Sampling(g);
+    bool failed = false;
+    {
+        struct Running {
+            bool& flag;
+            explicit Running(bool& f) : flag(f) { flag = true; }
+            ~Running() { flag = false; }
+        } running{scanRunning_};
+        try {
+            Sampling(g);
+        } catch (const std::exception&) {
+            // The link failed under the scan (a lost device): the scan ends
+            // with its one box.
+            failed = true;
+        }
+    }
     w.BlnBusy = false;
-    infoBox("扫描采样结束!!!", "Sampling scan completed.", "提示", "Prompt");
+    if (failed)
+        infoBox("异常退出!!!", "Abnormal exit.", "提示", "Prompt");
+    else
+        infoBox("扫描采样结束!!!", "Sampling scan completed.", "提示", "Prompt");
 }
 
 void FrmAdjust::CmdStopScan_Click() {
@@ -253,7 +291,9 @@ void FrmAdjust::CmdStopScan_Click() {
 
 void FrmAdjust::CmdAdjust_Click() {
     auto& w = TheMainWindow();
-    if (w.BlnBusy) return;
+    // A calibration writes and reconnects the link a scan or a stability
+    // run is using.
+    if (w.BlnBusy || scanRunning_ || w.BlnSampling) return;
     if (!Module().BlnSpecConnected) {
         infoBox("光谱仪未连接成功！", "Failed to connect to the monochromator or spectrometer.");
         return;
@@ -278,17 +318,25 @@ void FrmAdjust::CmdAdjust_Click() {
                            "nm of No." + grating + " grating?");
         const bool yes = MsgBox(question, platform::vbYesNo | platform::vbInformation,
                                 std::string()) == platform::vbYes;
+        bool written = false;
         if (yes) {
             const int g = static_cast<int>(LngGrating);
-            if (zeroOrder)
-                w.SetRealyZeroPos(0, g, *current);
-            else
-                w.SetRealyEmendation(0, g, *target, *current);
-            w.SpecClose();
-            w.ConnectSpec();
+            // The instrument's own grating group: a grating of another group
+            // is no grating of the instrument, and the write would change
+            // nothing.
+            const long group = w.LngGratingDesk;
+            written = zeroOrder ? w.SetRealyZeroPos(group, g, *current)
+                                : w.SetRealyEmendation(group, g, *target, *current);
+            // A correction refused by its own box has written nothing:
+            // there is nothing to read back, and the wavelength measured
+            // stays for another try.
+            if (written) {
+                w.SpecClose();
+                w.ConnectSpec();
+            }
         }
-        TxtWaveLenCurr.setText(CboWaveLenObj.Text());
-        if (yes) infoBox("校正完成！", "Calibration completed.");
+        if (!yes || written) TxtWaveLenCurr.setText(CboWaveLenObj.Text());
+        if (written) infoBox("校正完成！", "Calibration completed.");
     } catch (const std::exception&) {
     }
     w.BlnBusy = false;
@@ -327,6 +375,9 @@ void FrmAdjust::AutoScaleAdjustChart() {
             TChart1.Axis(AxisKind::Left).SetMinMax(ylo - (yhi - ylo) / 10, yhi + (yhi - ylo) / 10);
         else if (ylo == 0)
             TChart1.Axis(AxisKind::Left).SetMinMax(-1.1, 1.1);
+        else // a steady signal: a span around its value, so the curve is on the chart
+            TChart1.Axis(AxisKind::Left)
+                .SetMinMax(ylo - std::abs(ylo) / 10, ylo + std::abs(ylo) / 10);
     } catch (const std::exception&) {
     }
 }

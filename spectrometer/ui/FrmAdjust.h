@@ -30,11 +30,13 @@ public:
     void TChart1_OnClick();
 
     void LanguageConversion();
+    bool ScanRunning() const { return scanRunning_; }
     // The dialog as designed: its controls in creation order, with their
     // places and texts.
     static platform::forms::Table table();
 
     // The calibration scan on grating 1, 2 or 3; any other number does nothing.
+    // A link that fails under it, or a move that cannot be read back, raises.
     void Sampling(int grating);
     // Rejects gross errors among the readings one at a time, the kept ones
     // staying in front in their order; returns the index of the last kept one.
@@ -76,6 +78,10 @@ public:
     CommandButton CmdAdjust{Frame1, "CmdAdjust"};
 
 private:
+    // While the dialog's own scan runs (its waits included, when the link is
+    // idle) the dialog stays open and starts or calibrates nothing else.
+    bool scanRunning_ = false;
+
     void layout();
     void AutoScaleAdjustChart();
     // The four buttons a scan holds while the turret travels without being
@@ -92,5 +98,9 @@ private:
 };
 
 platform::forms::FormRef<FrmAdjust>& FrmAdjustRef();
+
+// True while the calibration dialog's scan runs: the main window's runs stay
+// out of it as it stays out of theirs.
+bool CalibrationScanRunning();
 
 } // namespace moravel

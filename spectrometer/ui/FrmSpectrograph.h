@@ -52,7 +52,9 @@ public:
 
     // ---- Public operations ----
     void ConnectDataAcquisition();
-    void SetRealyZeroPos(long GratingDeskNO, int GratingNO, double ZeroWaveL);
+    // The two calibration writes say whether they wrote: false when they
+    // refused with their own box (or had to stay out of a busy link).
+    bool SetRealyZeroPos(long GratingDeskNO, int GratingNO, double ZeroWaveL);
     void Delay_data();
     void ConnectSpec();
     void ConnectCollecter();
@@ -92,7 +94,7 @@ public:
     void ChangeRunSpeed(int speed);
     double DblPosToWaveL(int intGratingNO, long lngPos);
     void SpecClose();
-    void SetRealyEmendation(long GratingDeskNO, int GratingNO, double StandWaveL,
+    bool SetRealyEmendation(long GratingDeskNO, int GratingNO, double StandWaveL,
                             double EmendationWaveL);
 
     // ---- Parameter programming, the power-on record and the backup ----

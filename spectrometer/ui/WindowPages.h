@@ -40,14 +40,15 @@ public:
     Menu MnuExit{MnuFile, "MnuExit"};
     Menu MnuComSet{form_, "MnuComSet"};
     Menu MnuSystem{form_, "MnuSystem"};
-    Menu MnuBackupPara{MnuSystem, "MnuBackupPara"};
     Menu MnuRecoveryPara{MnuSystem, "MnuRecoveryPara"};
+    Menu MnuBackupPara{MnuSystem, "MnuBackupPara"};
     Menu MnuCCDRunFile{form_, "MnuCCDRunFile"};
     Menu MnuFrmadjustShow{form_, "MnuFrmadjustShow"};
     Menu MnuLanguage{form_, "MnuLanguage"};
     Menu MnuChinese{MnuLanguage, "MnuChinese"};
     Menu MnuEnglish{MnuLanguage, "MnuEnglish"};
-    // The popup menu of a curve: not shown on the bar.
+    // The popup menu of a curve: hidden on the bar (its table row says so),
+    // it comes up only at a right click on a curve.
     Menu MnuPop{form_, "MnuPop"};
     Menu MnuPopDelLine{MnuPop, "MnuPopDelLine"};
     Menu MnuPopOverturn{MnuPop, "MnuPopOverturn"};

@@ -9,6 +9,7 @@
 #include "platform/comm/MSComm.h"
 #include "platform/comm/Simulator.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/TextFit.h"
 #include "platform/runtime/RunAfter.h"
 #include "sim/LightSource.h"
 #include "spectrometer/common/ControlIds.h"
@@ -17,6 +18,8 @@
 #include "tests/support/Fixture.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
 #include <cstdio>
@@ -335,6 +338,91 @@ TEST_F(Halvoran, LanguageSetsFontsOnlyForEnglishAndEveryCaption) {
         EXPECT_EQ(k->FontName(), "Arial") << k->Name();
 }
 
+TEST_F(Halvoran, EveryTextFitsThePanelAndTheToolWindowInBothLanguages) {
+    auto c = create();
+    // As created, and after each language (Chinese again after English keeps
+    // the English fonts).
+    for (const int language : {-1, 1, 0}) {
+        if (language >= 0) c->setIntLanguage(static_cast<std::int16_t>(language));
+        std::vector<std::string> problems = platform::forms::textFitProblems(c->surface);
+        for (const std::string& p : platform::forms::textFitProblems(c->ParSetWindow))
+            problems.push_back(p);
+        EXPECT_EQ(problems, std::vector<std::string>{}) << "language " << language;
+    }
+}
+
+namespace {
+// Pixels in which blue clearly leads: a blue caption, not the greys of a
+// disabled one.
+int bluePixels(QWidget* w) {
+    const QImage img = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor k = img.pixelColor(x, y);
+            if (k.blue() > k.red() + 60 && k.blue() > k.green() + 60) ++n;
+        }
+    return n;
+}
+} // namespace
+
+namespace {
+// The frame's own drawing without what it holds: a border shows as darker
+// pixels along its bottom edge, below every control inside.
+bool bottomEdgeIsBlank(platform::forms::Frame& f) {
+    const QImage img = f.widget()->grab().toImage();
+    const QColor ground = img.pixelColor(img.width() / 2, img.height() - 6);
+    for (int y = img.height() - 3; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) != ground) return false;
+    return true;
+}
+} // namespace
+
+TEST_F(Halvoran, TheFramesDrawNoBorderAndTheLampFramesABlueItalicCaption) {
+    auto c = create();
+    c->SetShowSwitchWaveLen(true);
+    host.Show();
+    for (const int language : {-1, 1, 0}) {
+        if (language >= 0) c->setIntLanguage(static_cast<std::int16_t>(language));
+        for (platform::forms::Frame* f : {&c->Frame4, &c->Frame2, &c->Frame3}) {
+            EXPECT_EQ(f->BorderStyle(), 0) << f->Name();
+            EXPECT_TRUE(bottomEdgeIsBlank(*f)) << f->Name() << " in language " << language;
+        }
+        for (platform::forms::Frame* f : {&c->Frame2, &c->Frame3}) {
+            EXPECT_TRUE(f->FontItalic()) << f->Name();
+            EXPECT_EQ(f->ForeColor(), platform::forms::vbBlue) << f->Name();
+        }
+        for (platform::forms::Control* k : std::initializer_list<platform::forms::Control*>{
+                 &c->Option1, &c->ChkAuto, &c->Label2, &c->CmdSave})
+            EXPECT_FALSE(k->widget()->font().italic()) << k->Name();
+    }
+}
+
+TEST_F(Halvoran, TheBlueFramesGreyWithThePanelAndKeepTheirColourToThemselves) {
+    auto c = create();
+    c->SetShowSwitchWaveLen(true);
+    host.Show();
+    for (const int language : {-1, 1, 0}) {
+        if (language >= 0) c->setIntLanguage(static_cast<std::int16_t>(language));
+        for (platform::forms::Frame* f : {&c->Frame2, &c->Frame3})
+            EXPECT_GT(bluePixels(f->widget()), 0) << f->Name();
+        // The controls inside draw in their own colour.
+        for (platform::forms::Control* k : std::initializer_list<platform::forms::Control*>{
+                 &c->Option1, &c->Option2, &c->ChkAuto, &c->Label2, &c->Label3, &c->CmdSave})
+            EXPECT_EQ(bluePixels(k->widget()), 0) << k->Name() << " in language " << language;
+    }
+    c->setEnabled(false);
+    for (platform::forms::Frame* f : {&c->Frame2, &c->Frame3})
+        EXPECT_EQ(bluePixels(f->widget()), 0) << f->Name();
+    c->setEnabled(true);
+    // Disconnected, the lamp frames alone are grey.
+    ASSERT_TRUE(c->FindDev(false));
+    c->CmdDisconnect.click();
+    for (platform::forms::Frame* f : {&c->Frame2, &c->Frame3})
+        EXPECT_EQ(bluePixels(f->widget()), 0) << f->Name();
+}
+
 TEST_F(Halvoran, TheSettingsAreReadFromParameterIniWhenTheControlIsCreated) {
     struct Case {
         const char* file; // nullptr: no file
@@ -517,12 +605,107 @@ TEST_F(Halvoran, ASecondExchangeDuringAWaitDoesNotTakeTheFirstOnesReply) {
     source->addFault("$?O", Fault::late(5.0));
     source->setTimes(12, 34);
     bool switched = true;
-    platform::RunAfter(1.0, [&] { switched = c->SwitchToTungstenLamp(); });
+    std::vector<std::string> sentMeanwhile;
+    platform::RunAfter(1.0, [&] {
+        switched = c->SwitchToTungstenLamp();
+        sentMeanwhile = source->lines();
+    });
     c->ReadShutterTimes();
-    EXPECT_FALSE(switched);
+    EXPECT_FALSE(switched) << "not switched yet when the call returns";
+    EXPECT_EQ(sentMeanwhile, std::vector<std::string>{"$?O"});
     EXPECT_EQ(c->Text1.Text(), "12");
     EXPECT_EQ(c->Text2.Text(), "34");
-    EXPECT_EQ(source->lines(), (std::vector<std::string>{"$?O", "$?C"}));
+    // The lamp follows once the read has its answers.
+    EXPECT_EQ(source->lines(), (std::vector<std::string>{"$?O", "$?C", "$TO"}));
+    EXPECT_TRUE(source->shutterOpen());
+    EXPECT_TRUE(c->Option2.Value());
+    EXPECT_TRUE(boxes_->shown.empty());
+}
+
+// A lamp asked for during the 20 s read of a silent device is switched once
+// the read is over; only a shutter that really fails brings its box.
+TEST_F(Halvoran, ALampAskedForDuringTheTimeReadSwitchesAfterIt) {
+    struct Request {
+        double at;
+        const char* who; // "Option1", "Option2": the user; "Dem", "Tungsten": the main program
+    };
+    struct Case {
+        const char* name;
+        bool startOpen; // the lamp before: tungsten, else deuterium
+        std::vector<Request> requests;
+        int shutterFault;
+        std::vector<std::string> sentAfterTheRead;
+        bool open;
+        std::vector<std::string> boxes;
+    };
+    const std::vector<Case> cases = {
+        {"the user clicks tungsten", false, {{5, "Option2"}}, 0, {"$TO"}, true, {}},
+        {"the user clicks deuterium", true, {{5, "Option1"}}, 0, {"$TC"}, false, {}},
+        {"the main program's switch", false, {{5, "Tungsten"}}, 0, {"$TO"}, true, {}},
+        {"the last request counts", false, {{5, "Option2"}, {12, "Dem"}}, 0, {"$TC"}, false, {}},
+        {"a shutter that is stuck", true, {{5, "Option1"}}, 3, {"$TC"}, true, {"关闭快门失败!"}},
+    };
+    for (const auto& k : cases) {
+        auto c = connected();
+        if (k.startOpen) c->SwitchToTungstenLamp();
+        source->clearTrace();
+        boxes_->clear();
+        source->setShutterFault(k.shutterFault);
+        source->addFault("$?", Fault::silence());
+        std::vector<bool> results;
+        for (const auto& r : k.requests)
+            platform::RunAfter(r.at, [&c, &results, who = std::string(r.who)] {
+                if (who == "Option1") c->Option1.click();
+                if (who == "Option2") c->Option2.click();
+                if (who == "Dem") results.push_back(c->SwitchToDemLamp());
+                if (who == "Tungsten") results.push_back(c->SwitchToTungstenLamp());
+            });
+        const double start = now();
+        c->cmdReadSet.click();
+        EXPECT_GE(now() - start, 20.0) << k.name;
+        for (bool r : results)
+            EXPECT_FALSE(r) << k.name << ": not switched yet when the call returns";
+        std::vector<std::string> sent = source->lines();
+        ASSERT_GE(sent.size(), 2u) << k.name;
+        EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 2),
+                  (std::vector<std::string>{"$?O", "$?C"}))
+            << k.name;
+        EXPECT_EQ(std::vector<std::string>(sent.begin() + 2, sent.end()), k.sentAfterTheRead)
+            << k.name;
+        EXPECT_EQ(source->shutterOpen(), k.open) << k.name;
+        if (k.boxes.empty()) {
+            EXPECT_EQ(c->Option2.Value(), k.open) << k.name;
+        }
+        EXPECT_EQ(boxes_->prompts(), k.boxes) << k.name;
+        source->clearFaults();
+        source->setShutterFault(0);
+    }
+}
+
+TEST_F(Halvoran, ASecondConnectDuringTheSearchIsLeftToTheSearch) {
+    // COM3 keeps silent, so its probe takes its 2 s; the light source is on COM5.
+    source->addFault("$?L", Fault::silence());
+    auto onFive = attach(5);
+    auto c = create();
+    std::optional<bool> nested;
+    platform::RunAfter(1.0, [&] { c->CmdConnect.click(); });
+    platform::RunAfter(1.5, [&] { nested = c->FindDev(false); });
+    c->CmdConnect.click();
+    EXPECT_TRUE(c->m_BlnConnectStatus);
+    EXPECT_EQ(c->m_IntComUsed, 5);
+    EXPECT_EQ(nested, std::optional<bool>(false));
+    EXPECT_TRUE(boxes_->shown.empty()) << boxes_->prompts().front();
+    EXPECT_EQ(source->lines(), std::vector<std::string>{"$?L"}) << "each port is probed once";
+    EXPECT_EQ(onFive->lines(), (std::vector<std::string>{"$?L", "$?O", "$?C", "$TC"}));
+    EXPECT_FALSE(c->CmdConnect.Enabled());
+
+    // With no light source at all, the one search reports once.
+    platform::comm::detachSimulator(5);
+    auto lone = create();
+    platform::RunAfter(1.0, [&] { lone->CmdConnect.click(); });
+    lone->CmdConnect.click();
+    EXPECT_EQ(boxes_->prompts(),
+              std::vector<std::string>{"未找到复合光源设备，请确认设备是否已连接!"});
 }
 
 TEST_F(Halvoran, TheLibraryAnswersTheMainProgramByDispatchId) {

@@ -1,20 +1,25 @@
 // The control libraries as shipped: each exports its entry point alone, links
 // no project library but libplatform, and the build registered it beside the
 // program; the registry that finds them.
+#include "controls/lightsource/OCXHalvoranInterface.h"
 #include "controls/lockin/dsp/TessaroocxInterface.h"
 #include "controls/lockin/dsp/TessineocxInterface.h"
 #include "controls/lockin/dual/LockIn810Interface.h"
 #include "controls/lockin/dual/LockIn830Interface.h"
 #include "controls/lockin/pellamy/PellamyocxInterface.h"
 #include "platform/activex/ControlAbi.h"
+#include "platform/comm/Simulator.h"
+#include "platform/runtime/AppPath.h"
 #include "platform/runtime/VbError.h"
 #include "sim/DualLockIn.h"
+#include "sim/LightSource.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 #include "tests/controls/ControlHost.h"
 #include "tests/support/ElfSymbols.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -49,12 +54,16 @@ TEST(ControlLibraries, ExportOnlyTheEntryPointAndLinkOnlyThePlatform) {
     }
 }
 
-TEST(ControlLibraries, TheBuildRegisteredThemBesideTheProgram) {
+TEST(ControlLibraries, TheBuildRegisteredThemBesideTheProgramByTheirNames) {
     std::ifstream in(std::string(PROGRAM_FOLDER) + "/Controls.reg");
     std::stringstream reg;
     reg << in.rdbuf();
-    for (const auto& lib : controlLibraries())
-        EXPECT_NE(reg.str().find("=" + lib), std::string::npos) << lib;
+    for (const auto& lib : controlLibraries()) {
+        const std::string name = std::filesystem::path(lib).filename();
+        EXPECT_NE(reg.str().find("=" + name + "\r\n"), std::string::npos) << lib;
+    }
+    EXPECT_EQ(reg.str().find(PROGRAM_FOLDER), std::string::npos)
+        << "the registry does not tie the folder to where it was built";
 }
 
 // Each library registers in a fresh program folder, and its class is created
@@ -241,4 +250,103 @@ TEST_F(ControlRegistry, TheLibrariesReturnTheirCallersErrorsByNumber) {
     EXPECT_EQ(dual.get(controls::lockin830::dispid::ComUsed).toInt(), 0);
     EXPECT_EQ(dsp.get(dsp_id::IntComUsed).toInt(), 1);
     EXPECT_EQ(pellamy.get(pel_id::IntComUsed).toInt(), 1);
+}
+
+// A program folder copied elsewhere, with the registry the build wrote or
+// with one of the older kind naming the libraries by absolute path into the
+// build: the copy runs on the libraries beside it, and the light-source
+// control reads and writes its Parameter.ini there.
+TEST_F(ControlRegistry, AProgramFolderCopiedElsewhereRunsOnTheLibrariesBesideIt) {
+    namespace fs = std::filesystem;
+    namespace ls = controls::halvoran;
+    const std::string built = std::string(PROGRAM_FOLDER) + "/Controls.reg";
+    const std::string builtIni = std::string(PROGRAM_FOLDER) + "/Parameter.ini";
+    const bool builtIniThere = fs::exists(builtIni);
+    const std::string builtIniBefore = builtIniThere ? [&] {
+        std::ifstream in(builtIni, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }()
+                                                     : std::string();
+    struct Case {
+        const char* name;
+        const char* folder;
+        bool absoluteRegistry;
+    };
+    for (const Case& k : {Case{"the registry as built", "copy", false},
+                          Case{"an older registry of absolute paths", "old", true}}) {
+        const fs::path copy = fs::path(folder_) / k.folder;
+        fs::create_directories(copy);
+        for (const auto& lib : controlLibraries())
+            fs::copy_file(lib, copy / fs::path(lib).filename());
+        if (k.absoluteRegistry) {
+            std::ofstream reg(copy / "Controls.reg", std::ios::binary);
+            reg << "[CLSID]\r\n";
+            for (const auto& lib : controlLibraries()) {
+                std::string name = fs::path(lib).filename();
+                const char* id = name == "libHalvoran.so"  ? ls::ClassID
+                                 : name == "libArvenil.so" ? controls::lockin830::ClassID
+                                 : name == "libArvesto.so" ? controls::lockin810::ClassID
+                                 : name == "libTessaro.so" ? controls::tessaro::ClassID
+                                 : name == "libTessine.so" ? controls::tessine::ClassID
+                                                           : controls::pellamy::ClassID;
+                reg << id << "=" << lib << "\r\n";
+            }
+        } else {
+            fs::copy_file(built, copy / "Controls.reg");
+        }
+        std::string ports = "[Ports]\r\n";
+        for (int n = 1; n <= 16; ++n)
+            ports += "COM" + std::to_string(n) + "=/nonexistent/tty" + std::to_string(n) + "\r\n";
+        std::ofstream(copy / "Ports.ini", std::ios::binary) << ports;
+        std::ofstream(copy / "Parameter.ini", std::ios::binary)
+            << "[Par]\r\nShowAutoSwitch=1\r\nAutoSwitch=1\r\nWaveLen=345\r\n";
+        platform::setAppPath(copy.string());
+
+        auto source = std::make_shared<sim::LightSource>();
+        platform::comm::attachSimulator(3, source);
+        testing_support::HostForm form;
+        testing_support::HostForm lampForm;
+        std::vector<std::unique_ptr<platform::activex::ControlSite>> sites;
+        for (const char* id : {controls::lockin830::ClassID, controls::lockin810::ClassID,
+                               controls::tessaro::ClassID, controls::tessine::ClassID,
+                               controls::pellamy::ClassID, ls::ClassID}) {
+            sites.push_back(std::make_unique<platform::activex::ControlSite>(
+                id == ls::ClassID ? lampForm : form, "x", id));
+            EXPECT_TRUE(sites.back()->exists()) << k.name << ": " << id;
+        }
+        // Every library the process mapped from this folder is the copy's.
+        std::ifstream maps("/proc/self/maps");
+        std::stringstream mapped;
+        mapped << maps.rdbuf();
+        for (const auto& lib : controlLibraries()) {
+            const std::string name = fs::path(lib).filename();
+            EXPECT_NE(mapped.str().find((copy / name).string()), std::string::npos)
+                << k.name << ": " << name;
+        }
+
+        platform::activex::ControlSite& lamp = *sites.back();
+        EXPECT_EQ(lamp.get(ls::dispid::AutoSwitchWaveLen).toInt(), 345) << k.name;
+        ASSERT_TRUE(lamp.call(ls::dispid::FindDev, {false}).toBool()) << k.name;
+        lamp.put(ls::dispid::AutoSwitchWaveLen, static_cast<std::int16_t>(420));
+        auto* save = lampForm.containerWidget()->findChild<QPushButton*>("CmdSave");
+        ASSERT_NE(save, nullptr);
+        save->click();
+        std::ifstream written(copy / "Parameter.ini", std::ios::binary);
+        std::stringstream ini;
+        ini << written.rdbuf();
+        EXPECT_EQ(ini.str(), "[Par]\r\nShowAutoSwitch=1\r\nAutoSwitch=1\r\nWaveLen=420\r\n")
+            << k.name;
+        sites.clear();
+        platform::comm::detachSimulator(3);
+    }
+    // Nothing was read or written in the build's folder.
+    EXPECT_EQ(fs::exists(builtIni), builtIniThere);
+    if (builtIniThere) {
+        std::ifstream in(builtIni, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        EXPECT_EQ(s.str(), builtIniBefore);
+    }
 }

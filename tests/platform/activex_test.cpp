@@ -10,6 +10,10 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 using namespace platform::activex;
@@ -159,6 +163,39 @@ TEST_F(ActiveX, TheRegistryRefusesWhatItCannotLoad) {
     EXPECT_FALSE(ControlSite(host, "Lamp", "Test.Lamp").exists());
     ASSERT_TRUE(registerControlLibrary(TEST_CONTROL_LIBRARY));
     EXPECT_TRUE(ControlSite(host, "Lamp", "Test.Lamp").exists());
+}
+
+// The registry names a library in its own folder by its name there; one from
+// elsewhere by its absolute path, which gives way to a library of that name
+// beside the registry (a folder copied from where it was registered).
+TEST_F(ActiveX, TheRegistryNamesTheLibrariesBesideItRelativeToItsFolder) {
+    namespace fs = std::filesystem;
+    const std::string id = "{11111111-2222-3333-4444-555555555555}";
+    const auto mappedFrom = [](const std::string& file) {
+        std::ifstream maps("/proc/self/maps");
+        std::stringstream s;
+        s << maps.rdbuf();
+        return s.str().find(file) != std::string::npos;
+    };
+    Host host;
+    // From elsewhere: the absolute path.
+    ASSERT_TRUE(registerControlLibrary(TEST_CONTROL_LIBRARY));
+    EXPECT_NE(readFile("Controls.reg").find(id + "=" + TEST_CONTROL_LIBRARY), std::string::npos);
+    // Beside the registry: its name.
+    fs::create_directories(path("lib"));
+    const std::string beside = path("lib/libTestLamp.so");
+    fs::copy_file(TEST_CONTROL_LIBRARY, beside);
+    ASSERT_TRUE(registerControlLibrary(beside));
+    EXPECT_NE(readFile("Controls.reg").find(id + "=lib/libTestLamp.so\r\n"), std::string::npos);
+    EXPECT_TRUE(ControlSite(host, "Lamp", "Test.Lamp").exists());
+    EXPECT_TRUE(mappedFrom(beside));
+    // An older entry by absolute path into a folder that is gone, with the
+    // library beside the registry.
+    const std::string copy = path("libTestLamp.so");
+    fs::copy_file(TEST_CONTROL_LIBRARY, copy);
+    writeFile("Controls.reg", "[CLSID]\r\n" + id + "=/gone/build/bin/libTestLamp.so\r\n");
+    EXPECT_TRUE(ControlSite(host, "Lamp", id).exists());
+    EXPECT_TRUE(mappedFrom(copy));
 }
 
 TEST_F(ActiveX, TheSiteIsSizedInTwipsAndRaisesItsFocusEvents) {

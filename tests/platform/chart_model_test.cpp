@@ -426,4 +426,77 @@ TEST_F(ChartTest, MouseOnThePlotRaisesTheChartsEvents) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), "double"), seen.end());
 }
 
+// The cursor's cross lies under the pointer wherever it goes, and the text of
+// tool 1 over the plot's corner: neither takes a click from the series or the
+// axis beneath.
+TEST_F(ChartTest, TheCursorAndTheTextTakeNoClickFromASeriesOrAnAxis) {
+    show();
+    chart->Axis(AxisKind::Bottom).SetMinMax(0, 100);
+    chart->Axis(AxisKind::Left).SetMinMax(0, 10);
+    const int s0 = chart->AddSeries(scLine);
+    for (int i = 0; i <= 100; i += 10)
+        chart->Series(s0).AddXY(i, 5);
+    const int s1 = chart->AddSeries(scLine);
+    for (int i = 0; i <= 100; i += 10)
+        chart->Series(s1).AddXY(i, 9.8);
+    chart->Tools(1).asAnnotation().setText("A long text over the top left of the plot");
+    std::vector<std::string> seen;
+    chart->OnClickSeries = [&](int series, int point, int b, int, int, int) {
+        seen.push_back("series " + std::to_string(series) + " " + std::to_string(point) + " " +
+                       std::to_string(b));
+    };
+    chart->OnClickAxis = [&](AxisKind axis, int b, int, int, int) {
+        seen.push_back(std::string(axis == AxisKind::Bottom ? "bottom " : "left ") +
+                       std::to_string(b));
+    };
+    struct Case {
+        const char* what;
+        double x, y;
+        int button;
+        std::string expected;
+    } cases[] = {
+        {"right click on a curve", 40, 5, mbRight, "series 0 4 1"},
+        {"left click on a curve", 60, 5, mbLeft, "series 0 6 0"},
+        {"a curve under the text", 9, 9.8, mbRight, "series 1 1 1"},
+        {"the bottom axis", 50, 0, mbLeft, "bottom 0"},
+        {"the left axis", 0, 2.5, mbRight, "left 1"},
+    };
+    for (bool cursorShown : {false, true}) {
+        chart->Tools(0).setActive(cursorShown);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (cursorShown ? ", cursor shown" : ""));
+            seen.clear();
+            // The cross comes to the pointer first, as it does on the screen.
+            Probe::moveTo(*chart, c.x, c.y);
+            Probe::clickAt(*chart, c.x, c.y, c.button);
+            EXPECT_EQ(seen, std::vector<std::string>{c.expected});
+        }
+    }
+}
+
+// The margins keep the axes' labels and titles clear of the chart's top and
+// foot, where a window lays controls over the chart.
+TEST_F(ChartTest, MarginsKeepTheAxesTextsOffTheTopAndTheFoot) {
+    show();
+    chart->Axis(AxisKind::Bottom).setTitle("Wavelength(nm)");
+    chart->Axis(AxisKind::Left).setTitle("Signal Value");
+    const int height = chart->Height();
+    for (auto [top, bottom] : {std::pair{0, 0}, std::pair{450, 600}, std::pair{0, 1200}}) {
+        SCOPED_TRACE(std::to_string(top) + ", " + std::to_string(bottom));
+        chart->setMarginTop(top);
+        chart->setMarginBottom(bottom);
+        EXPECT_EQ(chart->MarginTop(), top);
+        EXPECT_EQ(chart->MarginBottom(), bottom);
+        const auto b = Probe::axisText(*chart, AxisKind::Bottom);
+        const auto l = Probe::axisText(*chart, AxisKind::Left);
+        // The texts are there, and within the room left for them (a pixel's
+        // rounding aside).
+        EXPECT_GT(b.height, 15 * 10);
+        EXPECT_GT(l.width, 15 * 10);
+        EXPECT_LE(b.top + b.height, height - bottom + 15);
+        EXPECT_GE(l.top, top - 15);
+        EXPECT_LE(l.top + l.height, b.top + 15 * 15);
+    }
+}
+
 } // namespace

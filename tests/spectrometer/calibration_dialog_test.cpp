@@ -1,6 +1,7 @@
 // The calibration dialog: its load and closing, the checks before a scan, the
 // scan on the simulated instruments, the gross-error rejection of repeated
 // readings, the picked peak and the correction it writes.
+#include "LostLink.h"
 #include "spectrometer/ui/FrmAdjust.h"
 #include "spectrometer/ui/FrmWaiting.h"
 #include "tests/support/ScanFixture.h"
@@ -189,6 +190,8 @@ TEST_F(CalibrationDialogTest, RefusedStartsSendNothing) {
          "The scan interval entered is incorrect."},
         {"not a number", [](FrmAdjust& d) { d.TxtEnd.setText("10x"); },
          "Please enter a numerical value."},
+        {"a measurement count that is no number",
+         [](FrmAdjust& d) { d.CboRepeatTimes.setText("abc"); }, "Please enter a numerical value."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,6 +208,23 @@ TEST_F(CalibrationDialogTest, RefusedStartsSendNothing) {
         EXPECT_TRUE(lines().empty());
         EXPECT_EQ(d.TChart1.Series(0).Count(), 0);
     }
+    // The count's refusal speaks the user's language.
+    Module().IntLanguageMode = 0;
+    {
+        auto& d = openQuick("-10", "10", "10");
+        d.CboRepeatTimes.setText("abc");
+        boxes_->clear();
+        mono->clearTrace();
+        d.CmdStartScan_Click();
+        EXPECT_EQ(boxes_->prompts(), Lines{"请确认输入的是数值！"});
+        EXPECT_TRUE(lines().empty());
+        // Only grating 1 reads a point more than once: the others scan.
+        d.OptGrating[2].setValue(true);
+        boxes_->clear();
+        d.CmdStartScan_Click();
+        EXPECT_EQ(boxes_->prompts(), Lines{"扫描采样结束!!!"});
+    }
+    Module().IntLanguageMode = 1;
     // Kinds without a connected test start as they are.
     Module().IntCollecterSet = 3;
     pellamy->connected = false;
@@ -212,6 +232,127 @@ TEST_F(CalibrationDialogTest, RefusedStartsSendNothing) {
     boxes_->clear();
     d.CmdStartScan_Click();
     EXPECT_EQ(boxes_->prompts(), Lines{"Sampling scan completed."});
+}
+
+// While its scan runs the dialog neither closes, nor starts a second scan, nor
+// calibrates: not in the settle wait of a point and not in its pause, when the
+// link is idle. The scan draws one curve and ends with one box.
+TEST_F(CalibrationDialogTest, WhileItsScanRunsTheDialogRefusesCloseStartAndCalibrate) {
+    Module().IntLanguageMode = 1;
+    auto& d = openQuick("-10", "10", "10");
+    d.OptGrating[2].setValue(true);
+    d.CboDelayTime.setText("2");
+    w->TxtDelay.setText("1000");
+    d.CboWaveLenObj.setText("0");
+    d.TxtWaveLenCurr.setText("0.1");
+    auto moves = [&] {
+        int n = 0;
+        for (const auto& l : lines())
+            n += l.rfind("B", 0) == 0;
+        return n;
+    };
+    std::vector<std::string> triedIn;
+    auto tryEverything = [&](const char* when) {
+        triedIn.push_back(when);
+        int esc = 27;
+        d.Form_KeyUp(esc, 0);
+        d.onCloseRequest();
+        d.CmdStartScan.click();
+        d.CmdAdjust.click();
+        // Nor do the main window's scan and stability run start inside it.
+        w->CmdSamplingStart.setValue(true);
+        w->CmdStability.setValue(true);
+    };
+    // In the pause after the first point, then in the settle wait of the
+    // second (moved to and read back, not yet measured).
+    std::function<void()> watch = [&] {
+        if (triedIn.empty() && d.TChart1.Series(0).Count() == 1 && !w->BlnBusy)
+            tryEverything("pause");
+        else if (triedIn.size() == 1 && moves() == 3 && countSent("I") == 1 && !w->BlnBusy)
+            tryEverything("settle");
+        if (triedIn.size() < 2) platform::RunAfter(0.05, watch);
+    };
+    platform::RunAfter(0.05, watch);
+
+    d.CmdStartScan.click();
+
+    EXPECT_EQ(triedIn, (Lines{"pause", "settle"}));
+    EXPECT_EQ(boxes_->prompts(),
+              (Lines{"Please stop scanning first.", "Please stop scanning first.",
+                     "another sampling is running!", "Please stop scanning first.",
+                     "Please stop scanning first.", "another sampling is running!",
+                     "Sampling scan completed."}));
+    EXPECT_FALSE(w->BlnSampling);
+    EXPECT_FALSE(w->Timer2.Enabled());
+    EXPECT_TRUE(FrmAdjustRef().loaded());
+    EXPECT_TRUE(Module().BlnAdjustOpen);
+    EXPECT_EQ(plottedX(d), (std::vector<double>{-10, 0, 10}));
+    EXPECT_EQ(countSent("I"), 3);
+    EXPECT_EQ(moves(), 4); // the approach and the three points, once
+    EXPECT_FALSE(sent("S"));
+    EXPECT_FALSE(sent("Z"));
+    EXPECT_EQ(d.TxtWaveLenCurr.Text(), "0.1");
+
+    // Once the scan has ended the dialog closes, and calibrates, again.
+    boxes_->clear();
+    boxes_->answers.push_back(platform::vbNo);
+    d.CmdAdjust.click();
+    EXPECT_EQ(boxes_->prompts(),
+              Lines{"Are you sure to calibrate the zero-order position of NO.1 grating?"});
+    int esc = 27;
+    d.Form_KeyUp(esc, 0);
+    EXPECT_FALSE(FrmAdjustRef().loaded());
+}
+
+// While a stability run of the main window reads the collector, the dialog
+// starts no scan and writes no calibration.
+TEST_F(CalibrationDialogTest, DuringAStabilityRunTheDialogStartsAndCalibratesNothing) {
+    Module().IntLanguageMode = 1;
+    auto& d = openQuick("-10", "10", "10");
+    d.CboWaveLenObj.setText("0");
+    d.TxtWaveLenCurr.setText("0.1");
+    w->CmdStability.setValue(true);
+    ASSERT_TRUE(w->Timer2.Enabled());
+    pump(1);
+    boxes_->clear();
+    mono->clearTrace();
+
+    d.CmdStartScan.click();
+    d.CmdAdjust.click();
+
+    EXPECT_EQ(boxes_->prompts(), Lines{"another sampling is running!"});
+    EXPECT_FALSE(sent("V"));
+    EXPECT_FALSE(sent("S"));
+    EXPECT_EQ(d.TChart1.Series(0).Count(), 0);
+    EXPECT_TRUE(w->MSComm1.PortOpen());
+    w->CmdStability.setValue(true);
+    EXPECT_FALSE(w->Timer2.Enabled());
+}
+
+// The link goes away under the calibration scan: one box, and the dialog is
+// left usable.
+TEST_F(CalibrationDialogTest, ALinkLostUnderTheScanEndsItWithOneBox) {
+    Module().IntLanguageMode = 1;
+    w->MSComm1.setPortOpen(false);
+    auto link = std::make_shared<testing_support::LostLink>(mono);
+    int readings = 0;
+    link->loseOn = [&](const std::string& bytes) { return bytes == "I\r" && ++readings == 2; };
+    platform::comm::attachSimulator(1, link);
+    w->MSComm1.setPortOpen(true);
+    auto& d = openQuick("-10", "10", "10");
+    d.OptGrating[2].setValue(true);
+
+    d.CmdStartScan.click();
+
+    EXPECT_TRUE(link->lost);
+    EXPECT_EQ(boxes_->prompts(), Lines{"Abnormal exit."});
+    EXPECT_EQ(plottedX(d), (std::vector<double>{-10}));
+    EXPECT_FALSE(w->BlnBusy);
+    EXPECT_TRUE(d.CmdStartScan.Enabled());
+    EXPECT_FALSE(FrmWaitingRef().loaded());
+    int esc = 27;
+    d.Form_KeyUp(esc, 0);
+    EXPECT_FALSE(FrmAdjustRef().loaded());
 }
 
 TEST_F(CalibrationDialogTest, ScanApproachesFromBelowAndMeasuresEveryPoint) {
@@ -266,6 +407,33 @@ TEST_F(CalibrationDialogTest, RepeatedReadingsOfGratingOneAreCleanedBeforeTheMea
     ASSERT_GE(s.Count(), 2);
     EXPECT_NEAR(s.YValues().Value(0), 100, 1e-9);
     EXPECT_NEAR(s.YValues().Value(1), 200, 1e-9);
+}
+
+// A reading the lock-in control refused (its failure value) is no point of
+// the curve, whichever control and grating.
+TEST_F(CalibrationDialogTest, AReadingTheControlRefusedIsNoPoint) {
+    struct Case {
+        const char* what;
+        int kind;
+        std::function<void()> refuse;
+    } cases[] = {
+        {"dual-channel busy", 1, [&] { dual->inputType = 8888; }},
+        {"single-channel silent", 2, [&] { single->value = 8888; }},
+        {"Pellamy", 3, [&] { pellamy->result = 8888; }},
+        {"Tessaro", 4, [&] { tessaro->result = 8888; }},
+    };
+    for (const auto& c : cases)
+        for (int g : {1, 2}) {
+            SCOPED_TRACE(std::string(c.what) + " on grating " + std::to_string(g));
+            Module().IntCollecterSet = c.kind;
+            c.refuse();
+            auto& d = openQuick("-10", "10", "10");
+            d.OptGrating[g].setValue(true);
+            boxes_->clear();
+            d.CmdStartScan_Click();
+            EXPECT_EQ(d.TChart1.Series(0).Count(), 0);
+            EXPECT_EQ(boxes_->prompts(), Lines{"扫描采样结束!!!"});
+        }
 }
 
 TEST_F(CalibrationDialogTest, AReadingAboveTheUnitsLimitAbortsWithoutAPoint) {
@@ -356,6 +524,71 @@ TEST_F(CalibrationDialogTest, ThePickedPeakCalibratesTheGratingAndTheLinkReconne
               Lines{"Are you sure to calibrate the wavelength at 546.07nm of No.1 grating?"});
 }
 
+// A correction that its own write refuses (with its own box) writes nothing:
+// no reconnect follows, no completion is claimed, and the measured wavelength
+// stays in its box for another try.
+TEST_F(CalibrationDialogTest, ACorrectionRefusedByItsWriteClaimsNoCompletion) {
+    Module().IntLanguageMode = 1;
+    struct Case {
+        const char* what;
+        const char* target;
+        const char* current;
+        std::string box;
+    } cases[] = {
+        {"zero order beyond its limit", "0", "60",
+         "The zero-order wavelength deviation of correction should not be greater than "
+         "46.29nm, please readjust the spectrometer."},
+        {"a wavelength measured at 0", "546.07", "0", "SetRealyEmendation error!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& d = open();
+        d.CboWaveLenObj.setText(c.target);
+        d.TxtWaveLenCurr.setText(c.current);
+        boxes_->clear();
+        boxes_->answers.push_back(platform::vbYes);
+        mono->clearTrace();
+
+        d.CmdAdjust.click();
+
+        ASSERT_EQ(boxes_->prompts().size(), 2u);
+        EXPECT_EQ(boxes_->prompts().back(), c.box);
+        EXPECT_FALSE(sent("?"));
+        EXPECT_FALSE(sent("S"));
+        EXPECT_TRUE(w->MSComm1.PortOpen());
+        EXPECT_EQ(d.TxtWaveLenCurr.Text(), c.current);
+        EXPECT_TRUE(d.CmdAdjust.Enabled());
+        EXPECT_FALSE(w->BlnBusy);
+    }
+}
+
+// On an instrument of grating group 1 the correction goes to that group's
+// grating and is read back by the reconnect.
+TEST_F(CalibrationDialogTest, TheCorrectionGoesToTheInstrumentsGratingGroup) {
+    Module().IntLanguageMode = 1;
+    Module().LngWorkPort = 1;
+    mono->state().gratingGroup = 1;
+    w->LngGratingDesk = 1;
+    auto& d = open();
+    d.CboWaveLenObj.setText("0");
+    d.TxtWaveLenCurr.setText("-0.35");
+    double zero = -0.35;
+    const long zeroStep = w->WaveLenghToPos(1, zero);
+    boxes_->answers.push_back(platform::vbYes);
+
+    d.CmdAdjust.click();
+
+    EXPECT_EQ(boxes_->prompts().back(), "Calibration completed.");
+    const auto sentLines = lines();
+    const auto z = std::find(sentLines.begin(), sentLines.end(), "Z11");
+    ASSERT_NE(z, sentLines.end());
+    EXPECT_EQ(*(z + 1), std::to_string(zeroStep));
+    EXPECT_EQ(*(z + 2), "E11");
+    EXPECT_EQ(mono->state().gratings[0].zeroStep, zeroStep);
+    EXPECT_EQ(w->LngGratingDesk, 1);
+    EXPECT_EQ(w->LngZeroPos[1], zeroStep);
+}
+
 TEST_F(CalibrationDialogTest, TheAxesFitTheCurveWithATenthToSpare) {
     auto& d = openQuick("0", "25", "10");
     d.OptGrating[2].setValue(true);
@@ -370,4 +603,19 @@ TEST_F(CalibrationDialogTest, TheAxesFitTheCurveWithATenthToSpare) {
     EXPECT_NEAR(b.Maximum(), 27.5, 1e-9);
     EXPECT_NEAR(l.Minimum(), 16 - 3.2, 1e-9);
     EXPECT_NEAR(l.Maximum(), 48 + 3.2, 1e-9);
+}
+
+TEST_F(CalibrationDialogTest, ASteadySignalIsDrawnInsideTheLeftAxis) {
+    for (long level : {30000L, 0L}) {
+        auto& d = openQuick("0", "25", "10");
+        d.OptGrating[2].setValue(true);
+        unit->setSampleSource([level](int) { return std::pair<long, long>{level, 0}; });
+        d.CmdStartScan_Click();
+        const auto& l = d.TChart1.Axis(AxisKind::Left);
+        const double y = d.TChart1.Series(0).YValues().Maximum();
+        ASSERT_GT(d.TChart1.Series(0).YValues().Count(), 0) << level;
+        EXPECT_LT(l.Minimum(), y) << level;
+        EXPECT_GT(l.Maximum(), y) << level;
+        FrmAdjustRef().release();
+    }
 }

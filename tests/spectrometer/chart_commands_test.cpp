@@ -1,15 +1,22 @@
 // The main window's chart: axis fitting, the commands and their state, the
 // files, the popup menu, the cursor's readout, and the chart dialogs.
 #include "platform/chart/ChartFiles.h"
+#include "platform/chart/ChartProbe.h"
 #include "platform/runtime/EventLoop.h"
 #include "spectrometer/common/ModuleFunction.h"
 #include "spectrometer/ui/FrmChartDialogs.h"
 #include "spectrometer/ui/FrmSpectrograph.h"
 #include "tests/support/FakeLightSource.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/OnScreen.h"
+#include "tests/support/ScanFixture.h"
 #include "tests/support/XlsRead.h"
 
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
 
 #include <limits>
 
@@ -60,7 +67,12 @@ TEST_F(ChartCommands, AutoScaleFitsTheShownSeriesWithATenthOnEachSide) {
     } cases[] = {
         {"400..600 by 0..50", {{{400, 0}, {600, 50}}}, {true}, {380, 620}, {-5, 55}},
         {"all zero", {{{400, 0}, {500, 0}}}, {true}, {390, 510}, {-0.1, 0.1}},
-        {"all seven keeps the left axis", {{{400, 7}, {500, 7}}}, {true}, {390, 510}, keep},
+        // A flat range gets a tenth of its value on each side: a steady
+        // signal stays in sight.
+        {"all seven", {{{400, 7}, {500, 7}}}, {true}, {390, 510}, {6.3, 7.7}},
+        {"all minus twenty", {{{0, -20}, {1, -20}, {2, -20}}}, {true}, {-0.2, 2.2}, {-22, -18}},
+        {"one point", {{{500, 7}}}, {true}, {450, 550}, {6.3, 7.7}},
+        {"one point at zero", {{{0, 0}}}, {true}, {-0.1, 0.1}, {-0.1, 0.1}},
         {"above the start value",
          {{{0, 70000}, {10, 100000}}},
          {true},
@@ -422,6 +434,106 @@ TEST_F(ChartCommands, RightClickOpensThePopupForThatCurveAndTheCursorShowsItsRea
     EXPECT_EQ(w->TeeCommander1.Chart(), &w->TChart1);
 }
 
+// The cursor's readout lies over the chart's top and foot: the axes' tick
+// labels and titles stay clear of it, in both languages and both modes.
+TEST_F(ChartCommands, TheCursorsReadoutCoversNoTextOfTheAxes) {
+    using Probe = platform::chart::detail::Probe;
+    run({{400, 1}, {600, 50}});
+    w->AutoScaleChart();
+    w->Show();
+    w->TChart1_OnDblClick();
+    w->Label36.setCaption("nV / nA");
+    const platform::forms::Control* readout[] = {&w->Label1[1], &w->LblXValues, &w->Label5[3],
+                                                 &w->Label2[0], &w->LblYValues, &w->Label36};
+    for (int language : {0, 1})
+        for (bool stability : {false, true}) {
+            SCOPED_TRACE(std::to_string(language) + (stability ? ", stability" : ", scan"));
+            language ? w->MnuEnglish_Click() : w->MnuChinese_Click();
+            w->BlnChartCleared = true; // the switch asks nothing
+            (stability ? w->OptStabMeasurement : w->OptFreqMeasurement).setValue(true);
+            ASSERT_EQ(w->TChart1.Axis(AxisKind::Bottom).Title() == "Sampling Counts", stability);
+            run({{0, -12345.5}, {20000, 99999}});
+            w->AutoScaleChart();
+            pump(0.05);
+            for (AxisKind axis : {AxisKind::Bottom, AxisKind::Left}) {
+                const auto a = Probe::axisText(w->TChart1, axis);
+                for (const auto* c : readout) {
+                    ASSERT_TRUE(c->Visible()) << c->Name();
+                    const int left = c->Left() - w->TChart1.Left();
+                    const int top = c->Top() - w->TChart1.Top();
+                    const bool apart = left + c->Width() <= a.left || a.left + a.width <= left ||
+                                       top + c->Height() <= a.top || a.top + a.height <= top;
+                    EXPECT_TRUE(apart)
+                        << c->Name() << " over the "
+                        << (axis == AxisKind::Bottom ? "bottom" : "left") << " axis' texts";
+                }
+            }
+        }
+}
+
+// On a real display, with the X server's pointer, without and then with the
+// cursor shown (whose cross always lies under the pointer): a right click on
+// a curve brings up the popup for that curve, its invert command turns that
+// curve alone, and a click on the bottom axis' labels opens the range dialog.
+TEST_F(ChartCommands, CurvePopupAndAxisClickReachTheUserAlsoWithTheCursorOnScreen) {
+    if (!testing_support::onScreen()) GTEST_SKIP() << "needs an X display";
+    using Probe = platform::chart::detail::Probe;
+    using testing_support::serveUntil;
+    run({{400, 10}, {500, 20}, {600, 30}});
+    run({{400, 60}, {500, 70}, {600, 80}});
+    w->AutoScaleChart();
+    testing_support::RealClockScope realTime;
+    w->Show();
+    ASSERT_TRUE(testing_support::showExposed(w->TChart1.widget()));
+    auto* popup = static_cast<QMenu*>(w->MnuPop.qtMenu());
+    auto at = [&](double x, double y, int down = 0) {
+        const auto [px, py] = Probe::pixelAt(w->TChart1, x, y);
+        const QPoint g = w->TChart1.widget()->mapToGlobal(QPoint(px, py + down));
+        return std::vector<std::string>{"mousemove", "--sync", std::to_string(g.x()),
+                                        std::to_string(g.y())};
+    };
+    auto pointer = [](std::vector<std::string> move, std::vector<std::string> then) {
+        move.insert(move.end(), then.begin(), then.end());
+        return testing_support::Xdotool(move).finish();
+    };
+    for (bool cursorShown : {false, true}) {
+        SCOPED_TRACE(cursorShown ? "cursor shown" : "no cursor");
+        if (cursorShown) {
+            // On the plot between the curves.
+            ASSERT_TRUE(pointer(at(450, 45), {"click", "--repeat", "2", "--delay", "80", "1"}));
+            ASSERT_TRUE(serveUntil([&] { return w->TChart1.Tools(0).Active(); }));
+            EXPECT_TRUE(w->LblXValues.Visible());
+        }
+        // The curve to turn: the upper one first, then the lower one.
+        const int curve = cursorShown ? 0 : 1;
+        const double y = w->TChart1.Series(curve).YValues().Value(1);
+        const double other = w->TChart1.Series(1 - curve).YValues().Value(1);
+        w->IntPopSeries = 1 - curve;
+        ASSERT_TRUE(pointer(at(500, y), {"sleep", "0.2", "click", "3"}));
+        ASSERT_TRUE(serveUntil([&] { return popup->isVisible(); }));
+        EXPECT_EQ(w->IntPopSeries, curve);
+        QAction* invert = nullptr;
+        for (QAction* a : popup->actions())
+            if (a->isVisible() && a->text() == "翻转曲线") invert = a;
+        ASSERT_NE(invert, nullptr);
+        const QPoint item = popup->mapToGlobal(popup->actionGeometry(invert).center());
+        ASSERT_TRUE(
+            pointer({"mousemove", "--sync", std::to_string(item.x()), std::to_string(item.y())},
+                    {"click", "1"}));
+        ASSERT_TRUE(serveUntil([&] { return !popup->isVisible(); }));
+        serveUntil([&] { return w->TChart1.Series(curve).YValues().Value(1) == -y; }, 2);
+        EXPECT_EQ(w->TChart1.Series(curve).YValues().Value(1), -y);
+        EXPECT_EQ(w->TChart1.Series(1 - curve).YValues().Value(1), other);
+
+        // Just below the bottom axis' line, among its tick labels.
+        ASSERT_TRUE(pointer(at(500, w->TChart1.Axis(AxisKind::Left).Minimum(), 8),
+                            {"sleep", "0.2", "click", "1"}));
+        EXPECT_TRUE(serveUntil([&] { return FrmChartXYRangeRef().loaded(); }));
+        if (FrmChartXYRangeRef().loaded()) FrmChartXYRangeRef().unload();
+    }
+    w->Hide();
+}
+
 // Selecting a channel option enables its own buttons, also from code.
 TEST_F(ChartCommands, ChannelOptionsEnableTheirButtons) {
     for (bool ratio : {true, false, true}) {
@@ -483,6 +595,50 @@ TEST_F(ChartCommands, OpenDialogsFollowTheLanguageInTheirOrder) {
     w->MnuChinese_Click();
     EXPECT_FALSE(FrmChartSeriesVisRef().loaded());
     EXPECT_EQ(FrmChartXYRangeRef()().Caption(), "更改图表显示区域");
+}
+
+// A steady signal: every reading of a run the same. Its curve is drawn
+// inside both axes, with room around it, however large the value.
+class SteadySignal : public testing_support::ScanTest {
+protected:
+    // Every drawn point of the series lies inside the drawn ranges, off the
+    // left axis' ends.
+    void expectInSight(int series) {
+        using Probe = platform::chart::detail::Probe;
+        const auto bottom = Probe::drawnRange(w->TChart1, AxisKind::Bottom);
+        const auto left = Probe::drawnRange(w->TChart1, AxisKind::Left);
+        const auto drawn = Probe::drawnPoints(w->TChart1, series);
+        ASSERT_FALSE(drawn.empty());
+        for (auto [x, y] : drawn) {
+            EXPECT_LE(bottom.first, x);
+            EXPECT_GE(bottom.second, x);
+            const double margin = (left.second - left.first) * 0.05;
+            EXPECT_LT(left.first + margin, y);
+            EXPECT_GT(left.second - margin, y);
+        }
+    }
+};
+
+TEST_F(SteadySignal, AStabilityRunOrAScanOfEqualValuesIsDrawnInsideTheAxes) {
+    w->Show();
+    for (long sample : {1234L, -250L, 32767L, 0L}) {
+        SCOPED_TRACE(sample);
+        unit->setSample(sample);
+        w->LngSeriesIndex = 0;
+        w->TChart1.Axis(AxisKind::Left).SetMinMax(-100, 100);
+        w->CmdStability.setValue(true);
+        ASSERT_TRUE(pumpUntil([&] { return w->TChart1.Series(0).Count() >= 3; }, 20));
+        w->CmdStability.setValue(true);
+        pump(0.05);
+        expectInSight(0);
+
+        w->LngSeriesIndex = 0;
+        w->TChart1.Axis(AxisKind::Left).SetMinMax(-100, 100);
+        w->CmdSamplingStart.setValue(true);
+        ASSERT_EQ(w->TChart1.Series(0).Count(), 3);
+        pump(0.05);
+        expectInSight(0);
+    }
 }
 
 } // namespace

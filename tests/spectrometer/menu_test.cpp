@@ -1,5 +1,5 @@
-// The menu bar's commands: the CCD program's start, the settings dialog, the
-// language commands and the light source's key chord.
+// The menu bar as drawn and its commands: the CCD program's start, the
+// settings dialog, the language commands and the light source's key chord.
 #include "platform/runtime/AppPath.h"
 #include "platform/runtime/EventLoop.h"
 #include "sim/Monochromator.h"
@@ -9,11 +9,16 @@
 #include "spectrometer/ui/FrmSpectrograph.h"
 #include "tests/support/FakeLightSource.h"
 #include "tests/support/Fixture.h"
+#include "tests/support/OnScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 
 #include <cerrno>
@@ -73,9 +78,96 @@ protected:
     std::shared_ptr<testing_support::FakeLightSource> light;
 };
 
+QMenuBar* menuBar(FrmSpectrograph& w) {
+    return static_cast<QMainWindow*>(w.window())->menuBar();
+}
+
+// The texts of a bar's or a menu's entries that a user sees.
+Lines shownEntries(const QWidget* menu) {
+    Lines out;
+    for (const QAction* a : menu->actions())
+        if (a->isVisible()) out.push_back(a->text().toStdString());
+    return out;
+}
+
+const Lines BarZh{"文件", "串口设置", "系统参数", "CCD应用软件", "光栅校正", "语言选择"};
+const Lines BarEn{
+    "File",    "Connection", "System Parameters", "CCD Application Software", "Grating Calibration",
+    "Language"};
+const Lines SystemZh{"恢复系统参数", "备份系统参数"};
+const Lines SystemEn{"Restore Parameters", "Backup Parameters"};
+
 const char* const Info =
     "电动控制双出口的谱仪,出口将自动转到垂直出口(0出口)；手动控制出口的谱仪请手动将出口"
     "转换为垂直(0)出口。";
+
+// The bar holds the six menus, left to right, in either language; the
+// System menu lists Restore above Backup; the curve popup is not on the bar.
+TEST_F(Menus, TheBarHoldsSixMenusAndThePopupStaysOffIt) {
+    auto& w = start();
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        language ? w.MnuEnglish.click() : w.MnuChinese.click();
+        EXPECT_EQ(shownEntries(menuBar(w)), language ? BarEn : BarZh);
+        EXPECT_EQ(shownEntries(static_cast<QMenu*>(w.MnuSystem.qtMenu())),
+                  language ? SystemEn : SystemZh);
+        EXPECT_FALSE(w.MnuPop.Visible());
+        EXPECT_EQ(shownEntries(static_cast<QMenu*>(w.MnuPop.qtMenu())),
+                  (Lines{"删除曲线", "翻转曲线"}));
+    }
+}
+
+// On a real display: the bar shows exactly the six menus side by side, and
+// the X server's pointer opens the System menu with Restore above Backup.
+TEST_F(Menus, TheBarAndTheSystemMenuOnScreen) {
+    if (!testing_support::onScreen()) GTEST_SKIP() << "needs an X display";
+    auto& w = start();
+    testing_support::RealClockScope realTime;
+    w.Show();
+    QMenuBar* bar = menuBar(w);
+    ASSERT_TRUE(testing_support::showExposed(bar));
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        language ? w.MnuEnglish.click() : w.MnuChinese.click();
+        testing_support::serveUntil([] { return false; }, 0.1);
+        Lines drawn;
+        int right = 0;
+        for (QAction* a : bar->actions()) {
+            const QRect r = bar->actionGeometry(a);
+            if (r.isEmpty()) continue;
+            EXPECT_GE(r.left(), right) << a->text().toStdString();
+            EXPECT_LE(r.right(), bar->width()) << a->text().toStdString();
+            right = r.right();
+            drawn.push_back(a->text().toStdString());
+        }
+        EXPECT_EQ(drawn, language ? BarEn : BarZh);
+
+        auto* system = static_cast<QMenu*>(w.MnuSystem.qtMenu());
+        const QAction* title = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->menu() == system) title = a;
+        ASSERT_NE(title, nullptr);
+        const QPoint at =
+            bar->mapToGlobal(bar->actionGeometry(const_cast<QAction*>(title)).center());
+        testing_support::Xdotool pointer(
+            {"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
+        EXPECT_TRUE(pointer.finish());
+        ASSERT_TRUE(testing_support::serveUntil([&] { return system->isVisible(); }));
+        Lines items;
+        int below = -1;
+        for (QAction* a : system->actions()) {
+            const QRect r = system->actionGeometry(a);
+            if (!a->isVisible() || r.isEmpty()) continue;
+            EXPECT_GT(r.top(), below);
+            below = r.top();
+            items.push_back(a->text().toStdString());
+        }
+        EXPECT_EQ(items, language ? SystemEn : SystemZh);
+        system->close();
+        testing_support::serveUntil([&] { return !system->isVisible(); }, 2);
+    }
+    w.Hide();
+}
 
 TEST_F(Menus, CcdProgramStartsFromTheProgramsFolderWithNoArgumentsAndNoChildLeft) {
     struct Case {

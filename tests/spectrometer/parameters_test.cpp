@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -419,6 +420,67 @@ TEST_F(Backup, RestoreGivesAnotherInstrumentTheOriginalsParameters) {
     EXPECT_EQ(w->LngSpecNo, 56);
     EXPECT_EQ(w->LngSpecGratingCounts, 3);
     EXPECT_FALSE(w->BlnBusy);
+}
+
+// An instrument's own backup, restored into it, gives back the power-on
+// record and the switching steps the file holds, whatever the instrument's
+// grating group: its gratings are programmed and read back in that group.
+TEST_F(Backup, AnInstrumentsOwnBackupComesBackInEitherGratingGroup) {
+    for (int group : {0, 1}) {
+        SCOPED_TRACE("group " + std::to_string(group));
+        auto cfg = original();
+        cfg.gratingGroup = group;
+        auto mono = attach(cfg);
+        w->ConnectSpec();
+        ASSERT_TRUE(Module().BlnSpecConnected);
+        ASSERT_EQ(w->LngGratingDesk, group);
+        std::string page[4];
+        for (int i = 0; i < 4; ++i)
+            page[i] = w->TxtSwitchPos[i].Text();
+        w->SaveParameter(path("own.bak"));
+        const auto file = ParseParameterBackup(readFile("own.bak"));
+        ASSERT_TRUE(file);
+        ASSERT_EQ(file->gratingDesk, group);
+        // What the file holds is not what the instrument holds now.
+        for (auto& g : mono->state().gratings)
+            g.switchStep = 0;
+        mono->state().powerOnStep = 0;
+        mono->clearTrace();
+        boxes_->clear();
+
+        w->LoadParameter(path("own.bak"));
+
+        EXPECT_EQ(boxes_->prompts(), Lines{"Parameters read successfully."});
+        const auto sent = mono->lines();
+        // Every grating line names the instrument's own group.
+        const char groupDigit = static_cast<char>('0' + group);
+        int gratingLines = 0;
+        for (const auto& line : sent)
+            if (line.size() == 3 && line[0] == 'T') {
+                EXPECT_EQ(line[1], groupDigit) << line;
+                ++gratingLines;
+            }
+        EXPECT_GE(gratingLines, 9);
+        const auto l = std::find(sent.begin(), sent.end(), "l1");
+        ASSERT_NE(l, sent.end());
+        ASSERT_GE(sent.end() - l, 5);
+        const Lines record(l + 1, l + 5);
+        EXPECT_EQ(record,
+                  (Lines{std::to_string(file->switchSteps[0]), std::to_string(file->switchSteps[1]),
+                         std::to_string(file->switchSteps[2]), std::to_string(file->powerOnStep)}));
+        const auto& s = mono->state();
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_TRUE(s.gratings[i].present) << i;
+            EXPECT_EQ(s.gratings[i].switchStep, file->switchSteps[i]) << i;
+            EXPECT_TRUE(w->BlnGratingValid[i + 1]) << i;
+        }
+        EXPECT_EQ(s.powerOnStep, file->powerOnStep);
+        // The page shows what it showed before the backup.
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(w->TxtSwitchPos[i].Text(), page[i]) << i;
+        EXPECT_TRUE(w->OptAppointPos.Value());
+        EXPECT_FALSE(w->BlnBusy);
+    }
 }
 
 TEST_F(Backup, AMalformedFileSendsNothing) {

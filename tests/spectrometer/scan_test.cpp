@@ -1,6 +1,7 @@
 // Scans: the point list, the collectors' readings in the chart's unit, the
 // approach, the grating loop with its stored rows, stops, refusals, the lamp
 // and exit-port rules, and the unit's replies that are no reading.
+#include "LostLink.h"
 #include "sim/AcquisitionUnit.h"
 #include "spectrometer/ui/FrmWaiting.h"
 #include "tests/support/ScanFixture.h"
@@ -311,6 +312,15 @@ TEST_F(ScanTest, PointsWithoutAReadingAreNotPlotted) {
              dual->inputType = 0;
              dual->value = 8888;
          }},
+        {"single-channel lock-in busy", 2, [&] { single->inputType = 8888; }},
+        {"single-channel lock-in silent", 2,
+         [&] {
+             single->inputType = 2;
+             single->value = 8888;
+         }},
+        // A refused reading is the controls' failure value, before any scale.
+        {"Pellamy refused", 3, [&] { pellamy->result = 8888; }},
+        {"Tessaro refused", 4, [&] { tessaro->result = 8888; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -417,6 +427,65 @@ TEST_F(ScanTest, RunTimeFailuresEndTheRunWithAnAbnormalExit) {
         EXPECT_EQ(points(0).size(), c.points);
         EXPECT_FALSE(w->BlnSampling);
         EXPECT_TRUE(w->CmdSamplingStart.Enabled());
+    }
+}
+
+// The link goes away in the middle of a run: the run ends with its one box,
+// its clock stops, and the window is unlocked, although every exchange of the
+// run's end fails too.
+TEST_F(ScanTest, ALinkLostMidRunEndsItWithOneBoxAndStopsTheClock) {
+    w->MSComm1.setPortOpen(false);
+    auto link = std::make_shared<testing_support::LostLink>(mono);
+    int readings = 0;
+    link->loseOn = [&](const std::string& bytes) { return bytes == "I\r" && ++readings == 2; };
+    platform::comm::attachSimulator(1, link);
+    w->MSComm1.setPortOpen(true);
+    w->TxtDelay.setText("1500");
+    Module().IntLanguageMode = 1;
+    std::string runningClock;
+    platform::RunAfter(3.5, [&] { runningClock = w->Label44.Caption(); });
+
+    w->CmdSamplingStart.setValue(true);
+
+    EXPECT_TRUE(link->lost);
+    // The clock ran while the run did.
+    EXPECT_TRUE(runningClock == "00:00:03" || runningClock == "00:00:02") << runningClock;
+    EXPECT_EQ(boxes_->prompts(), std::vector<std::string>{"Abnormal exit."});
+    EXPECT_EQ(points(0).size(), 1u);
+    EXPECT_FALSE(w->Timer3.Enabled());
+    const std::string stoppedAt = w->Label44.Caption();
+    pump(5);
+    EXPECT_EQ(w->Label44.Caption(), stoppedAt);
+    EXPECT_FALSE(w->BlnSampling);
+    EXPECT_FALSE(w->BlnBusy);
+    EXPECT_TRUE(w->CmdSamplingStart.Enabled());
+    EXPECT_TRUE(w->TeeCommander1.Enabled());
+}
+
+// The stop buttons on a link that has gone away: no stop command can go out,
+// and the stop still ends the run's clock and unlocks the window.
+TEST_F(ScanTest, TheStopButtonsStopAlsoOnALostLink) {
+    w->MSComm1.setPortOpen(false);
+    auto link = std::make_shared<testing_support::LostLink>(mono);
+    link->lost = true;
+    platform::comm::attachSimulator(1, link);
+    w->MSComm1.setPortOpen(true);
+    for (CommandButton* stop : {&w->CmdStopTop, &w->CmdStop}) {
+        // As a run leaves the window: locked, its stop buttons enabled.
+        w->EnableTrueOrFalse(false);
+        stop->setEnabled(true);
+        w->Timer3.setEnabled(true);
+        w->BlnBusy = true;
+        Module().BlnStopScan = false;
+
+        stop->setValue(true);
+
+        EXPECT_TRUE(Module().BlnStopScan);
+        EXPECT_TRUE(w->BlnScanCancelled);
+        EXPECT_FALSE(w->Timer3.Enabled());
+        EXPECT_FALSE(w->BlnBusy);
+        EXPECT_TRUE(w->CmdSamplingStart.Enabled());
+        EXPECT_TRUE(boxes_->shown.empty());
     }
 }
 

@@ -165,6 +165,59 @@ TEST_F(Stability, EveryCollectorGivesItsReadingAgainstTime) {
     }
 }
 
+// A reading the control refused (its failure value) is no point, for every
+// lock-in kind: the run plots only what was measured, before and after.
+TEST_F(Stability, AReadingTheControlRefusedIsNoPoint) {
+    struct Case {
+        const char* what;
+        int kind;
+        std::function<void(bool refused)> arrange;
+        double value;
+    } cases[] = {
+        {"dual-channel", 1,
+         [&](bool refused) {
+             dual->inputType = refused ? 8888 : 0;
+             dual->value = 0.25;
+         },
+         250},
+        {"dual-channel, the reading", 1,
+         [&](bool refused) {
+             dual->inputType = 0;
+             dual->value = refused ? 8888 : 0.25;
+         },
+         250},
+        {"single-channel", 2,
+         [&](bool refused) {
+             single->inputType = 2;
+             single->value = refused ? 8888 : 0.5e-9;
+         },
+         0.5},
+        {"Pellamy", 3, [&](bool refused) { pellamy->result = refused ? 8888 : 2e-9; }, 2},
+        {"Tessaro", 4, [&](bool refused) { tessaro->result = refused ? 8888 : 0.75; }, 0.75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Module().IntCollecterSet = c.kind;
+        w->LngSeriesIndex = 0;
+        c.arrange(true);
+
+        press();
+        pump(2);
+        EXPECT_EQ(w->TChart1.Series(0).Count(), 0);
+        c.arrange(false);
+        ASSERT_TRUE(ticks(3));
+        c.arrange(true);
+        pump(2);
+        press();
+
+        const auto p = points(0);
+        ASSERT_GE(p.size(), 3u);
+        for (const auto& [x, y] : p)
+            EXPECT_NEAR(y, c.value, 1e-9) << x;
+        EXPECT_FALSE(w->BlnBusy);
+    }
+}
+
 TEST_F(Stability, FiguresOfTheRunAndTheirLabels) {
     struct Case {
         const char* what;
