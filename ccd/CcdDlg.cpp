@@ -5,7 +5,9 @@
 #include "platform/profile/Profile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 namespace ccd {
 
@@ -20,6 +22,27 @@ namespace {
 std::string parentOf(const std::string& path) {
     const auto cut = path.find_last_of("/\\");
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+// SystemPar.INI, which the main program writes as SystemPar.ini: one file
+// whatever the case of its letters. The file there is taken in the spelling it
+// has (the main program's first); a new one gets the main program's spelling,
+// so that both programs go on sharing it.
+std::string settingsFile(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const std::string name = "SystemPar.ini";
+    std::error_code ec;
+    if (fs::exists(fs::path(folder) / name, ec)) return folder + "/" + name;
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return s;
+    };
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string found = it->path().filename().string();
+        if (lower(found) == lower(name)) return folder + "/" + found;
+    }
+    return folder + "/" + name;
 }
 
 struct LanguageText {
@@ -62,7 +85,7 @@ CCcdDlg::CCcdDlg(CWnd* pParent) : CDialog(MainDialogTemplate(), pParent) {
     m_strExeDir = parentOf(AfxGetModuleFileName());
     m_strParentDir = parentOf(m_strExeDir);
     m_strDataDir = m_strExeDir + "/Data/";
-    m_strParIniPath = m_strExeDir + "/SystemPar.INI";
+    m_strParIniPath = settingsFile(m_strExeDir);
     // A missing data folder is not reported: the dialogs then start elsewhere.
     SetCurrentDirectory(m_strDataDir);
     MapCommand(IDC_HSCALE, EN_CHANGE, [this] { OnChangeHScale(); });
@@ -420,7 +443,12 @@ LRESULT CCcdDlg::OnUserMessage(UINT message, WPARAM, LPARAM) {
         // A read-back of the controls while the worker was ending must not leave
         // the box down with no worker behind it.
         if (!m_pWorker) m_bAcquire = 0;
+        // Members to controls only: the zoom edits' change notifications must
+        // not read the box back while it still shows the run, or the run would
+        // seem to go on with no worker behind it.
+        m_bExchanging = true;
         UpdateData(FALSE);
+        m_bExchanging = false;
     }
     return 0;
 }

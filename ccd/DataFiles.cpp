@@ -1,7 +1,6 @@
 // Import, save, removal and the picture export of the records.
 #include "CcdDlg.h"
 
-#include "platform/files/XlsWriter.h"
 #include "platform/profile/Profile.h"
 #include "platform/runtime/Vb.h"
 
@@ -10,27 +9,6 @@
 #include <cstdio>
 
 namespace ccd {
-
-namespace {
-
-// The wavelength table as a workbook: the lines of the text table, with the
-// wavelength (as shown, two decimals) and the count as numbers.
-platform::files::XlsTable tableSheet(const CSpectrumData& record, const Dispersion& d) {
-    platform::files::XlsTable table;
-    table.rows.push_back({std::string("Counts = ") + std::to_string(record.m_nWidth)});
-    table.rows.push_back({});
-    table.headerRows = 2;
-    const std::uint16_t* pixels = record.Lock();
-    for (int i = 0; pixels && i < record.m_nWidth; ++i) {
-        const std::string shown = FormatWavelength(Wavelength(d, i, true));
-        double lambda = 0;
-        std::from_chars(shown.data(), shown.data() + shown.size(), lambda);
-        table.rows.push_back({lambda, static_cast<double>(pixels[i])});
-    }
-    return table;
-}
-
-} // namespace
 
 void CCcdDlg::OnImportData() {
     CFileDialog dlg(TRUE, "LCD", m_strDataDir + "*.lcd", OFN_HIDEREADONLY,
@@ -63,7 +41,8 @@ void CCcdDlg::OnSaveData() {
     const std::string ext = dlg.GetFileExt();
     const std::string path = dlg.GetPathName();
     bool ok = true;
-    if (ext == "txt") {
+    if (ext == "txt" || ext == "xls") {
+        // The same tab-separated text under either name.
         std::string table;
         {
             CSingleLock lock(&m_csState, TRUE);
@@ -71,15 +50,6 @@ void CCcdDlg::OnSaveData() {
             table = m_pData[0]->TableText(d.lambdaC, d.L, d.r, d.theta, d.c, d.k1, d.k2);
         }
         ok = platform::profile::writeFileAtomically(path, table);
-    } else if (ext == "xls") {
-        // A spreadsheet the spreadsheet programs open as one, not the text table
-        // under its name.
-        platform::files::XlsTable table;
-        {
-            CSingleLock lock(&m_csState, TRUE);
-            table = tableSheet(*m_pData[0], ReadCalibration(true));
-        }
-        ok = platform::files::writeXls(path, table);
     } else if (ext == "lcd") {
         std::string text;
         {
@@ -154,6 +124,12 @@ void CCcdDlg::CreateCurveCheck(int slot) {
     box->Create(text, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
                 CRect(left, top, left + 68, top + 24), this, IDC_CURVE_CHECK + slot);
     box->SetFont(&m_font);
+    // Wider than 68 where its text needs it (the live curve's name), as far as
+    // the group's edge: the text shows whole in either language.
+    CSize ideal;
+    if (box->GetIdealSize(&ideal) && ideal.cx > 68)
+        box->MoveWindow(left, top, std::max(68, std::min<int>(ideal.cx, group.right - 4 - left)),
+                        24);
     box->SetCheck(BST_CHECKED);
     m_pCurveCheck[slot] = std::move(box);
     // The grating constants are read again here, with the redraw's default.

@@ -3,6 +3,7 @@
 #include "platform/activex/LibraryFolder.h"
 #include "platform/profile/Profile.h"
 #include "platform/runtime/AppPath.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/EventLoop.h"
 #include "platform/runtime/Strict.h"
 #include "platform/runtime/Vb.h"
@@ -97,6 +98,60 @@ void ControlFrame::SendPaced(const std::string& chars, double gap) {
         MSComm1.setOutput(std::string(1, c));
         WaitTime(gap);
     }
+}
+
+void ControlFrame::sendOut(Outgoing& out) {
+    if (out.gap <= 0 && out.next < out.chars.size()) {
+        MSComm1.setOutput(out.chars.substr(out.next));
+        out.next = out.chars.size();
+    }
+    // Each character keeps its distance from the one before, also when the
+    // one who sends it took over from another in the middle of the command.
+    const auto paced = [&out] {
+        while (platform::clock().monotonic() < out.lastAt + out.gap) {
+            if (platform::EventLoop::instance().quitRequested()) return;
+            platform::DoEvents();
+        }
+    };
+    while (out.next < out.chars.size()) {
+        if (out.next > 0) paced();
+        if (out.next >= out.chars.size()) break; // sent by someone who stepped in
+        MSComm1.setOutput(std::string(1, out.chars[out.next++]));
+        out.lastAt = platform::clock().monotonic();
+    }
+    if (!out.ended && out.gap > 0 && !out.chars.empty()) paced();
+    if (!out.ended) WaitTime(out.pauseBeforeEnd);
+    // Someone stepping past may have ended it during that pause.
+    if (out.ended) return;
+    m_StrRecv.clear();
+    m_BlnRecvEnd = false;
+    MSComm1.setOutput(out.terminator);
+    out.ended = true;
+    out.endedAt = platform::clock().monotonic();
+}
+
+bool ControlFrame::stepPastHolder(const std::function<void()>& own) {
+    Outgoing* theirs = onLink_;
+    if (!theirs) return false;
+    sendOut(*theirs);
+    const double deadline = theirs->endedAt + theirs->replyWait;
+    while (!(theirs->awaitsReply && m_BlnRecvEnd) && platform::clock().monotonic() < deadline) {
+        if (platform::EventLoop::instance().quitRequested()) return false;
+        platform::DoEvents();
+    }
+    struct PutBack {
+        ControlFrame& f;
+        Outgoing* out;
+        std::string reply = f.m_StrRecv;
+        bool complete = f.m_BlnRecvEnd;
+        ~PutBack() {
+            f.m_StrRecv = reply;
+            f.m_BlnRecvEnd = complete;
+            f.onLink_ = out;
+        }
+    } putBack{*this, theirs};
+    own();
+    return true;
 }
 
 void ControlFrame::FillPortList(platform::forms::ComboBox& list) {

@@ -8,6 +8,7 @@
 #include "platform/forms/ComboBox.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,52 @@ public:
     // Sends the characters one at a time, `gap` seconds after each one.
     void SendPaced(const std::string& chars, double gap);
 
+    // One command on its way to the instrument, in the frame of the exchange
+    // that sends it: its characters (paced, or in one write when `gap` is 0),
+    // a pause, then the terminator once the reply buffer is cleared; after
+    // the terminator the exchange waits `replyWait` seconds, for its reply
+    // when `awaitsReply`. What has gone out is counted, so that whoever
+    // finishes the command (its exchange or one stepping past it) sends each
+    // part once.
+    struct Outgoing {
+        std::string chars;
+        double gap = 0;
+        double pauseBeforeEnd = 0;
+        std::string terminator = "\r";
+        double replyWait = 0;
+        bool awaitsReply = true;
+        std::size_t next = 0;
+        double lastAt = 0; // when the last character went out
+        bool ended = false;
+        double endedAt = 0;
+    };
+    // Sends what of `out` has not gone out yet. Raises the port's error.
+    void sendOut(Outgoing& out);
+    // The command on the link while an exchange runs, for the scope of it.
+    class OnLink {
+    public:
+        OnLink(ControlFrame& frame, Outgoing& out) : frame_(frame), previous_(frame.onLink_) {
+            frame.onLink_ = &out;
+        }
+        ~OnLink() { frame_.onLink_ = previous_; }
+        OnLink(const OnLink&) = delete;
+        OnLink& operator=(const OnLink&) = delete;
+
+    private:
+        ControlFrame& frame_;
+        Outgoing* previous_;
+    };
+    // A reading asked for while another exchange holds the link. Every
+    // handler runs on one thread, so that exchange waits further down this
+    // very call and cannot end before the reading returns; refusing would
+    // hand the caller a failure value it may take for a reading. Instead the
+    // holder's command is finished on its behalf, its reply (or its
+    // time-out) awaited and put aside for it, `own` runs its exchange on the
+    // free line, and the holder then finds its reply as it would have.
+    // False when no exchange is on the link or the program is quitting.
+    // Raises the port's error.
+    bool stepPastHolder(const std::function<void()>& own);
+
     // The INI file of that name in the folder of the control's library.
     std::string ReadIni(const std::string& section, const std::string& key,
                         const std::string& fileName) const;
@@ -88,6 +135,7 @@ protected:
 
 private:
     ReplyEnd end_;
+    Outgoing* onLink_ = nullptr;
 };
 
 // Numbers in replies and settings.

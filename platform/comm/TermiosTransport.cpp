@@ -9,6 +9,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -35,6 +37,32 @@ std::optional<speed_t> baudConstant(int baud) {
     for (const auto& r : rates)
         if (r.baud == baud) return r.constant;
     return std::nullopt;
+}
+
+// A pseudo-terminal carries no character size or parity: Linux keeps it at 8
+// bits without parity and, once the line has nothing else to change, refuses a
+// request for another size or parity outright. Such a line still serves a
+// program that asks for 7 bits with parity (a simulated instrument behind it
+// sees whole characters either way).
+bool isPseudoTerminal(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned int m = major(st.st_rdev);
+    // Unix98 slaves (136..143), and the legacy BSD-style slaves (3).
+    return (m >= 136 && m <= 143) || m == 3;
+}
+
+constexpr tcflag_t SizeAndParity = CSIZE | PARENB | PARODD | CMSPAR;
+
+// Sets the line; on a pseudo-terminal that refuses the size or parity asked
+// for, sets everything else and keeps the size and parity it has.
+bool setLine(int fd, termios wanted) {
+    if (::tcsetattr(fd, TCSANOW, &wanted) == 0) return true;
+    if (errno != EINVAL || !isPseudoTerminal(fd)) return false;
+    termios now{};
+    if (::tcgetattr(fd, &now) != 0) return false;
+    wanted.c_cflag = (wanted.c_cflag & ~SizeAndParity) | (now.c_cflag & SizeAndParity);
+    return ::tcsetattr(fd, TCSANOW, &wanted) == 0;
 }
 
 class TermiosTransport final : public SerialTransport {
@@ -196,8 +224,7 @@ std::unique_ptr<SerialTransport> openDevice(const std::string& path, const LineS
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
-    if (::cfsetispeed(&t, *speed) != 0 || ::cfsetospeed(&t, *speed) != 0 ||
-        ::tcsetattr(fd, TCSANOW, &t) != 0)
+    if (::cfsetispeed(&t, *speed) != 0 || ::cfsetospeed(&t, *speed) != 0 || !setLine(fd, t))
         give_up(vberr::InvalidPortNumber, "Invalid Port Number");
     // What the device held before the port was opened is not for this program.
     ::tcflush(fd, TCIOFLUSH);

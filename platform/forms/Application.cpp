@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -38,6 +40,10 @@ constexpr const char* kFontRules = R"(  <alias binding="same">
   <alias binding="same">
     <family>Arial</family>
     <prefer><family>Liberation Sans</family></prefer>
+  </alias>
+  <alias binding="same">
+    <family>MS Serif</family>
+    <prefer><family>Liberation Serif</family></prefer>
   </alias>
 )";
 
@@ -77,12 +83,15 @@ void installFontAliases() {
     std::error_code ec;
     fs::path folder = fs::temp_directory_path(ec);
     if (ec) return;
-    const fs::path generated = folder / ("moravel-fonts-" + std::to_string(::getuid()) + ".conf");
+    const std::string prefix = "moravel-fonts-" + std::to_string(::getuid());
 
     std::string base = "/etc/fonts/fonts.conf";
     if (const char* current = std::getenv("FONTCONFIG_FILE"); current && *current) {
-        // A program started by another of ours inherits the generated file.
-        if (fs::path(current) != generated) base = current;
+        // A program started by another of ours inherits a generated file.
+        const fs::path given(current);
+        const bool ours =
+            given.parent_path() == folder && given.filename().string().rfind(prefix, 0) == 0;
+        if (!ours) base = current;
     }
 
     std::string rules;
@@ -101,6 +110,12 @@ void installFontAliases() {
                              "<fontconfig>\n"
                              "  <include ignore_missing=\"yes\">" +
                              xmlEscaped(base) + "</include>\n" + rules + "</fontconfig>\n";
+
+    // Programs of other builds (another folder, other rules) run at the same
+    // time: each set of rules has a file of its own, named by its text.
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(text));
+    const fs::path generated = folder / (prefix + "-" + hash + ".conf");
 
     // Several programs (and test runs) may start at once: write aside, rename over.
     const fs::path temp = generated.string() + "." + std::to_string(::getpid());

@@ -150,6 +150,10 @@ void ComboBox::setText(const std::string& text) {
     if (Change) Change();
 }
 
+void ComboBox::setUnchosenText(const std::string& text) {
+    impl_->combo->setPlaceholderText(qs(text));
+}
+
 bool ComboBox::Locked() const {
     return impl_->locked;
 }

@@ -23,6 +23,9 @@ public:
     void setListIndex(int i); // raises Click
     std::string Text() const;
     void setText(const std::string& text); // raises Change (style 0)
+    // What a drop-down list shows while no entry is chosen (the text it was
+    // designed with); it raises nothing, and Text stays empty until a choice.
+    void setUnchosenText(const std::string& text);
     // Where the selected part of the edit text starts, or the caret (style 0).
     int SelStart() const;
     void setSelStart(int i);

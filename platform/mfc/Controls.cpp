@@ -3,6 +3,11 @@
 
 #include "platform/mfc/Controls.h"
 
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOption>
+
 #include <algorithm>
 
 namespace mfc {
@@ -15,6 +20,33 @@ using detail::Window;
 BOOL CButton::Create(const std::string& text, DWORD style, const CRect& rect, CWnd* parent,
                      UINT id) {
     return CreateChild("Button", text, style, rect, parent, id);
+}
+
+BOOL CButton::GetIdealSize(CSize* size) const {
+    if (!size || !m_hWnd || !AfxIsUiThread()) return FALSE;
+    Window* w = m_hWnd;
+    detail::syncWidget(w);
+    QWidget* x = w->widget.data();
+    if (!x) return FALSE;
+    const QFontMetrics fm(x->font());
+    const QSize text = fm.size(Qt::TextShowMnemonic, QString::fromStdString(w->text));
+    QStyle* style = x->style();
+    QSize ideal;
+    if (auto* c = qobject_cast<QCheckBox*>(x)) {
+        QStyleOptionButton opt;
+        opt.initFrom(c);
+        opt.text = c->text();
+        ideal = style->sizeFromContents(QStyle::CT_CheckBox, &opt, text, c);
+        ideal.rwidth() += detail::checkMarkRoom(w);
+    } else {
+        QStyleOptionButton opt;
+        opt.initFrom(x);
+        const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, x);
+        const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &opt, x);
+        ideal = text + QSize(margin + 2 * frame, margin + 2 * frame);
+    }
+    *size = CSize(ideal.width(), ideal.height());
+    return TRUE;
 }
 
 int CButton::GetCheck() const {

@@ -18,6 +18,10 @@ public:
     // Code sets the state without a BN_CLICKED, as the platform does.
     void SetCheck(int state);
     DWORD GetButtonStyle() const;
+    // The size that shows the whole text in the button's font: its bevel, or
+    // its check mark (and any colour bar its hook draws beside it), and the
+    // text. FALSE when the button has no window yet (or from another thread).
+    BOOL GetIdealSize(CSize* size) const;
 };
 
 class CEdit : public CWnd {

@@ -147,9 +147,14 @@ INT_PTR CDialog::DoModal() {
             action = nullptr;
             detail::raise([&] { a(this); });
         }
+        // The modal loop is the program's main loop while the dialog runs:
+        // between passes it sleeps until input, a timer or work handed over
+        // by the worker is due.
         auto& loop = platform::EventLoop::instance();
-        while (!ended_ && m_hWnd && !loop.quitRequested())
+        while (!ended_ && m_hWnd && !loop.quitRequested()) {
             loop.doEvents();
+            if (!ended_ && m_hWnd && !loop.quitRequested()) loop.waitIdle();
+        }
     }
     // The dialog's own shut-down runs whatever ended it.
     if (m_hWnd) detail::raise([&] { DestroyWindow(); });
@@ -160,6 +165,8 @@ INT_PTR CDialog::DoModal() {
 void CDialog::EndDialog(int result) {
     result_ = result;
     ended_ = true;
+    // A modal loop asleep on the UI thread sees it at once.
+    if (!AfxIsUiThread()) platform::EventLoop::instance().wake();
     if (!modal_ && m_hWnd) {
         Window* w = m_hWnd;
         if (AfxIsUiThread() && w->widget) w->widget->hide();

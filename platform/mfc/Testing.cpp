@@ -9,9 +9,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
+#include <QToolButton>
 
 #include <chrono>
 #include <thread>
@@ -175,6 +178,46 @@ void sysCommand(CWnd* dialog, UINT id) {
     mfc::detail::raise([&] { dialog->OnSysCommand(id, 0); });
 }
 
+std::vector<std::string> systemMenu(CWnd* dialog, bool byKey, const std::string& choose) {
+    QWidget* w = widgetOf(dialog);
+    std::vector<std::string> shown;
+    if (!w) return shown;
+    // The menu runs its own loop; this looks at it from inside.
+    QTimer::singleShot(0, [&shown, choose] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        QAction* pick = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) {
+                shown.push_back("-");
+                continue;
+            }
+            QString text = a->text();
+            text.remove('&');
+            shown.push_back(text.toStdString());
+            if (text.toStdString() == choose && a->isEnabled()) pick = a;
+        }
+        if (!pick) {
+            menu->close();
+            return;
+        }
+        // Chosen as a user does: highlighted, then Enter.
+        menu->setActiveAction(pick);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &enter);
+    });
+    if (byKey) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != w) target = w;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier);
+        QApplication::sendEvent(target, &press);
+    } else if (auto* b = w->findChild<QToolButton*>(QStringLiteral("mfcSystemMenuButton"))) {
+        if (b->isVisible()) b->click();
+    }
+    pump();
+    return shown;
+}
+
 void closeBox(CWnd* dialog) {
     if (QWidget* w = widgetOf(dialog)) w->close();
 }
@@ -213,6 +256,23 @@ void onNextModal(std::function<void(CDialog*)> action) {
 
 void repaint(CWnd* window) {
     if (QWidget* w = widgetOf(window)) w->repaint();
+}
+
+std::string shownCaption(CWnd* window) {
+    QWidget* w = widgetOf(window);
+    return w ? w->windowTitle().toStdString() : std::string();
+}
+
+std::uint32_t shownPixel(CWnd* window, int x, int y) {
+    QWidget* w = widgetOf(window);
+    if (!w) return 0;
+    const QImage img = w->grab().toImage();
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return 0;
+    return img.pixel(x, y) & 0x00FFFFFFu;
+}
+
+std::uint64_t paintCount(CWnd* window) {
+    return window && window->m_hWnd ? window->m_hWnd->paints : 0;
 }
 
 std::uint32_t surfacePixel(CWnd* window, int x, int y) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mfc {
 class CWnd;
@@ -28,6 +29,11 @@ void scroll(CWnd* bar, UINT code, int thumbPos = 0);
 void spin(CWnd* upDown, int delta);
 // A command of the window's system menu.
 void sysCommand(CWnd* dialog, UINT id);
+// Opens the window's system menu as a user does, with Alt+Space (byKey) or
+// the button at its top-left corner, and chooses the item whose text (its
+// mnemonic marks removed) is `choose` ("" closes it unchosen). Returns the
+// items' texts as shown, separators as "-"; empty when no menu came up.
+std::vector<std::string> systemMenu(CWnd* dialog, bool byKey, const std::string& choose);
 // The caption's close box.
 void closeBox(CWnd* dialog);
 // The window is maximised or restored by the user.
@@ -47,6 +53,15 @@ void onNextModal(std::function<void(CDialog*)> action);
 
 // Paints the window now (its colour hooks and surface run).
 void repaint(CWnd* window);
+
+// What the window system shows of a window: its title as the widget has it
+// (not the model's text), and how often its widget has painted.
+std::string shownCaption(CWnd* window);
+std::uint64_t paintCount(CWnd* window);
+
+// A pixel of the window as its widget paints it now, controls and all
+// (0x00RRGGBB).
+std::uint32_t shownPixel(CWnd* window, int x, int y);
 
 // The pixels a window shows: its surface as last drawn (0x00RRGGBB).
 std::uint32_t surfacePixel(CWnd* window, int x, int y);

@@ -257,7 +257,10 @@ inline constexpr BYTE FF_SWISS = 0x20;
 // System menu items and commands.
 inline constexpr UINT MF_STRING = 0x0;
 inline constexpr UINT MF_SEPARATOR = 0x800;
+inline constexpr UINT SC_MINIMIZE = 0xF020;
+inline constexpr UINT SC_MAXIMIZE = 0xF030;
 inline constexpr UINT SC_CLOSE = 0xF060;
+inline constexpr UINT SC_RESTORE = 0xF120;
 
 // Standard system colour index of the dialog background.
 inline constexpr int COLOR_BTNFACE = 15;

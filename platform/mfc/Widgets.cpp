@@ -12,11 +12,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -37,6 +40,35 @@ QFont defaultFont() {
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(12);
     return f;
+}
+
+QImage colourHookLayer(Window* w, QSize size) {
+    QImage layer(std::max(1, size.width()), std::max(1, size.height()),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    CWnd* o = w->obj();
+    CDC dc;
+    attachImage(dc, &layer);
+    mfc::detail::raise([&] { o->CtlColor(&dc, 0); });
+    return layer;
+}
+
+int markRoom(const QImage& layer) {
+    // The columns painted from the left edge on, and one of space after them.
+    const int limit = std::min(layer.width(), 8);
+    int right = -1;
+    for (int x = 0; x < limit; ++x)
+        for (int y = 0; y < layer.height(); ++y)
+            if (qAlpha(layer.pixel(x, y)) != 0) {
+                right = x;
+                break;
+            }
+    return right < 0 ? 0 : right + 2;
+}
+
+int checkMarkRoom(Window* w) {
+    QWidget* x = w->widget.data();
+    return x ? markRoom(colourHookLayer(w, x->size())) : 0;
 }
 
 SurfaceAccess::SurfaceAccess(Window* w) : window(w), lock(w->surfaceMutex) {
@@ -169,6 +201,64 @@ void mouseHandler(CWnd* o, UINT msg, UINT flags, CPoint p) {
     }
 }
 
+// The window's system menu, where a user looks for it: the window system's
+// own menu cannot carry the items a program appends, so the dialog opens it
+// itself, from Alt+Space and from the button at its top-left corner. The
+// standard items come first, in the toolkit's language, then the program's.
+void popupSystemMenu(std::uint64_t serial, const QPoint& global) {
+    Window* w = findWindow(serial);
+    if (!w) return;
+    Window* top = w->topLevel();
+    QWidget* shown = top->widget.data();
+    if (!shown) return;
+    const DialogTemplate* t = top->dialogTemplate;
+    std::vector<CMenu::Item> items;
+    {
+        ModelLock lock(modelMutex());
+        items = top->systemMenu.Items();
+    }
+    const bool maximized = shown->windowState() & Qt::WindowMaximized;
+    const bool minimized = shown->windowState() & Qt::WindowMinimized;
+    QMenu menu(shown);
+    menu.setObjectName(QStringLiteral("mfcSystemMenu"));
+    auto add = [&menu](const QString& text, UINT id, bool enabled) {
+        QAction* a = menu.addAction(text);
+        a->setData(QVariant::fromValue<uint>(id));
+        a->setEnabled(enabled);
+    };
+    const bool sizes = t && (t->minimizeBox || t->maximizeBox);
+    if (sizes)
+        add(QCoreApplication::translate("QMdiSubWindow", "&Restore"), SC_RESTORE,
+            maximized || minimized);
+    if (t && t->minimizeBox)
+        add(QCoreApplication::translate("QMdiSubWindow", "Mi&nimize"), SC_MINIMIZE, !minimized);
+    if (t && t->maximizeBox)
+        add(QCoreApplication::translate("QMdiSubWindow", "Ma&ximize"), SC_MAXIMIZE, !maximized);
+    if (sizes) menu.addSeparator();
+    add(QCoreApplication::translate("QMdiSubWindow", "&Close"), SC_CLOSE, true);
+    for (const auto& item : items) {
+        if (item.flags & MF_SEPARATOR)
+            menu.addSeparator();
+        else
+            add(QString::fromStdString(item.text), static_cast<UINT>(item.id), true);
+    }
+    QAction* chosen = menu.exec(global);
+    if (!chosen) return;
+    const UINT id = chosen->data().toUInt();
+    const auto topSerial = top->serial;
+    // The command runs once the menu has gone, as a posted WM_SYSCOMMAND does.
+    AfxRunOnUiThread([topSerial, id] {
+        if (Window* x = findWindow(topSerial)) {
+            CWnd* o = x->obj();
+            mfc::detail::raise([&] { o->OnSysCommand(id, 0); });
+        }
+    });
+}
+
+bool isSystemMenuKey(const QKeyEvent* k) {
+    return k->key() == Qt::Key_Space && (k->modifiers() & Qt::AltModifier);
+}
+
 // Input on a window's widget: offered to PreTranslateMessage first; a
 // control keeps its mouse input (nothing reaches the dialog behind it).
 // Returns true when the event is finished with.
@@ -186,6 +276,14 @@ protected:
         if (!w) return Base::event(e);
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
+            if (isSystemMenuKey(k)) {
+                Window* top = w->topLevel();
+                if (top->dialogTemplate && top->dialogTemplate->systemMenu && top->widget) {
+                    e->accept();
+                    popupSystemMenu(serial_, top->widget->mapToGlobal(QPoint(0, 0)));
+                    return true;
+                }
+            }
             if (UINT vk = vkOf(k)) {
                 if (preTranslate(w, WM_KEYDOWN, vk, 0)) {
                     e->accept();
@@ -224,6 +322,7 @@ protected:
     }
     void paintEvent(QPaintEvent* e) override {
         Window* w = window();
+        if (w) ++w->paints;
         if (w) paintHook(w);
         Base::paintEvent(e);
         if (w) {
@@ -324,19 +423,25 @@ public:
     using Shown<QCheckBox>::Shown;
 
 protected:
-    void paintHook(Window* w) override {
-        // The colour hook draws first; the check box paints over it.
-        CWnd* o = w->obj();
-        QImage layer(std::max(1, width()), std::max(1, height()),
-                     QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
-        {
-            CDC dc;
-            attachImage(dc, &layer);
-            mfc::detail::raise([&] { o->CtlColor(&dc, 0); });
+    // The colour hook draws first and the check box paints after it. What the
+    // hook draws at the left edge (a curve's colour bar) stays in sight: the
+    // box and its text then start just right of it, where the toolkit would
+    // otherwise put its check mark over the bar.
+    void paintEvent(QPaintEvent*) override {
+        Window* w = window();
+        int room = 0;
+        if (w) {
+            ++w->paints;
+            const QImage layer = colourHookLayer(w, size());
+            room = markRoom(layer);
+            QPainter p(this);
+            p.drawImage(0, 0, layer);
         }
-        QPainter p(this);
-        p.drawImage(0, 0, layer);
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.rect.adjust(room, 0, 0, 0);
+        p.drawControl(QStyle::CE_CheckBox, opt);
     }
 };
 
@@ -580,6 +685,40 @@ void destroyWidget(Window* w) {
         c->widget.clear();
 }
 
+// The button at the dialog's top-left corner that opens its system menu,
+// there once the program has put items of its own on the menu.
+static void syncSystemMenuButton(Window* w, QWidget* shown) {
+    const DialogTemplate* t = w->dialogTemplate;
+    bool wanted = false;
+    {
+        ModelLock lock(modelMutex());
+        wanted = t && t->systemMenu && t->hasCaption && !w->systemMenu.Items().empty();
+    }
+    auto* button = shown->findChild<QToolButton*>(QStringLiteral("mfcSystemMenuButton"),
+                                                  Qt::FindDirectChildrenOnly);
+    if (!wanted) {
+        if (button) button->hide();
+        return;
+    }
+    if (!button) {
+        button = new QToolButton(shown);
+        button->setObjectName(QStringLiteral("mfcSystemMenuButton"));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        // In the margin left of and above the controls: 7 x 7 dialog units.
+        const CRect r = MapDialogRect(*t, 0, 0, 7, 7);
+        button->setGeometry(0, 0, std::max(12, r.Width()), std::max(12, r.Height()));
+        button->setIconSize(button->size() - QSize(2, 2));
+        const auto serial = w->serial;
+        QObject::connect(button, &QToolButton::clicked, button, [serial, button] {
+            popupSystemMenu(serial, button->mapToGlobal(QPoint(0, button->height())));
+        });
+    }
+    button->setIcon(shown->windowIcon());
+    button->show();
+    button->raise();
+}
+
 void syncWidget(Window* w) {
     QWidget* x = w->widget.data();
     if (!x) return;
@@ -601,6 +740,7 @@ void syncWidget(Window* w) {
     const QString text = QString::fromStdString(s.text);
     QSignalBlocker block(x);
     if (s.top) {
+        syncSystemMenuButton(w, x);
         if (x->windowTitle() != text) x->setWindowTitle(text);
         if (s.state == SW_SHOWMAXIMIZED && !(x->windowState() & Qt::WindowMaximized)) {
             x->showMaximized();

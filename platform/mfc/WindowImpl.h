@@ -66,6 +66,7 @@ struct Window {
     // UI thread only.
     QPointer<QWidget> widget;
     bool paintPending = false;
+    std::uint64_t paints = 0; // times the widget has painted (what a test sees)
 
     Window* topLevel();
     CWnd* obj(); // the object, made on first use
@@ -98,6 +99,12 @@ void raise(const std::function<void()>& fn);
 // Routes an input message through the top window's PreTranslateMessage.
 // TRUE: taken.
 BOOL preTranslate(Window* target, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What a check box's colour hook draws, and the columns at its left edge
+// that the box then leaves to it.
+QImage colourHookLayer(Window* w, QSize size);
+int markRoom(const QImage& layer);
+int checkMarkRoom(Window* w);
 
 QFont toQFont(const LOGFONT& lf);
 QFont defaultFont();

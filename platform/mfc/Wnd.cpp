@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -210,24 +211,41 @@ std::atomic<std::thread::id> uiThread{};
 
 class UiQueue final : public platform::EventSource {
 public:
+    // Due from the moment a task was handed over: a pass that asks finds it
+    // ready, whatever its own idea of "now". (The worker does not read the
+    // program's clock to say when: a test's virtual clock is the UI thread's.)
     std::optional<double> nextDue() override {
         std::lock_guard<std::mutex> lock(m);
         if (tasks.empty()) return std::nullopt;
-        return platform::clock().monotonic();
+        return std::numeric_limits<double>::lowest();
     }
     void dispatch() override { drain(); }
+    // Runs the tasks handed over before it started; what they or the worker
+    // post meanwhile waits for the next pass, so that a worker posting as fast
+    // as it can never keeps the UI thread from its input.
     void drain() {
-        for (;;) {
-            std::function<void()> t;
-            {
-                std::lock_guard<std::mutex> lock(m);
-                if (tasks.empty()) return;
-                t = std::move(tasks.front());
-                tasks.pop_front();
-            }
+        std::deque<std::function<void()>> batch;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            batch.swap(tasks);
+        }
+        while (!batch.empty()) {
+            auto t = std::move(batch.front());
+            batch.pop_front();
             raise(t);
         }
     }
+    // From any thread. A task from another thread also wakes the UI thread
+    // from its idle wait.
+    void post(std::function<void()> task) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            tasks.push_back(std::move(task));
+        }
+        if (uiThread.load() != std::this_thread::get_id()) platform::EventLoop::instance().wake();
+    }
+
+private:
     std::mutex m;
     std::deque<std::function<void()>> tasks;
 };
@@ -300,13 +318,15 @@ void AfxRunOnUiThread(std::function<void()> task) {
         detail::raise(task);
         return;
     }
-    auto& q = detail::uiQueue();
-    std::lock_guard<std::mutex> lock(q.m);
-    q.tasks.push_back(std::move(task));
+    detail::uiQueue().post(std::move(task));
 }
 
 void AfxPumpUiQueue() {
-    if (AfxIsUiThread()) detail::uiQueue().drain();
+    // By hand (tests): also what the tasks themselves post, a bounded number
+    // of rounds, so that a worker posting on and on cannot hold the caller.
+    if (!AfxIsUiThread()) return;
+    for (int round = 0; round < 64 && detail::uiQueue().nextDue(); ++round)
+        detail::uiQueue().drain();
 }
 
 // ---- CCmdTarget
@@ -798,9 +818,7 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     };
     if (AfxIsUiThread()) {
         // Posted, not sent: it runs at the next pass, after the caller returns.
-        auto& q = detail::uiQueue();
-        std::lock_guard<std::mutex> lock(q.m);
-        q.tasks.push_back(task);
+        detail::uiQueue().post(task);
     } else {
         AfxRunOnUiThread(task);
     }
@@ -828,7 +846,22 @@ BOOL CWnd::OnEraseBkgnd(CDC*) {
 }
 void CWnd::OnSize(UINT, int, int) {}
 void CWnd::OnSysCommand(UINT id, LPARAM) {
-    if (id == SC_CLOSE) OnClose();
+    switch (id) {
+    case SC_CLOSE:
+        OnClose();
+        break;
+    case SC_MINIMIZE:
+        ShowWindow(SW_MINIMIZE);
+        break;
+    case SC_MAXIMIZE:
+        ShowWindow(SW_MAXIMIZE);
+        break;
+    case SC_RESTORE:
+        ShowWindow(SW_RESTORE);
+        break;
+    default:
+        break;
+    }
 }
 void CWnd::OnClose() {
     if (auto* d = dynamic_cast<CDialog*>(this))

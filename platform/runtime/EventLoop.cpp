@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -46,22 +48,31 @@ void EventLoop::doEvents() {
         lastClock_ = &c;
         haveDeadline_ = hadDeadline_ = false;
     }
-    const double now = c.monotonic();
+    // What other threads posted before this pass is served by it: the wake-up
+    // they left is spent here, before the sources are asked.
+    drainWake();
 
     struct Due {
         double at;
         std::uint64_t id;
     };
-    std::vector<Due> due;
-    double next = std::numeric_limits<double>::infinity();
+    std::vector<Due> asked;
     for (const auto& e : sources_) {
         if (e.source->dispatching_) continue;
-        auto t = e.source->nextDue();
-        if (!t) continue;
-        if (*t <= now)
-            due.push_back({*t, e.id});
+        if (auto t = e.source->nextDue()) asked.push_back({*t, e.id});
+    }
+    // "Now" is read after every source has answered: a source that has work
+    // may name the moment it was asked, which must count as due, not as a
+    // moment still to come (on the real clock it always lies after a reading
+    // taken before the question).
+    const double now = c.monotonic();
+    std::vector<Due> due;
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& d : asked) {
+        if (d.at <= now)
+            due.push_back(d);
         else
-            next = std::min(next, *t);
+            next = std::min(next, d.at);
     }
     std::stable_sort(due.begin(), due.end(),
                      [](const Due& a, const Due& b) { return a.at < b.at; });
@@ -113,10 +124,35 @@ std::vector<pollfd> pollSet(const std::vector<int>& handles) {
 }
 } // namespace
 
-void EventLoop::sleepOrWake(double seconds) {
+EventLoop::EventLoop() : wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+EventLoop::~EventLoop() {
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void EventLoop::wake() {
+    if (wakeFd_ < 0) return;
+    const std::uint64_t one = 1;
+    // A full counter means a wake-up is pending already.
+    (void)!::write(wakeFd_, &one, sizeof one);
+}
+
+void EventLoop::drainWake() {
+    if (wakeFd_ < 0) return;
+    std::uint64_t n = 0;
+    (void)!::read(wakeFd_, &n, sizeof n);
+}
+
+std::vector<int> EventLoop::wakeHandles() const {
     std::vector<int> handles;
+    if (wakeFd_ >= 0) handles.push_back(wakeFd_);
     for (const auto& e : sources_)
         if (int h = e.source->waitHandle(); h >= 0) handles.push_back(h);
+    return handles;
+}
+
+void EventLoop::sleepOrWake(double seconds) {
+    const std::vector<int> handles = wakeHandles();
     if (handles.empty()) {
         clock().sleepFor(seconds);
         return;
@@ -130,12 +166,12 @@ void EventLoop::waitIdle() {
     Clock& c = clock();
     if (c.isVirtual()) return;
     double next = std::numeric_limits<double>::infinity();
-    std::vector<int> handles;
     for (const auto& e : sources_) {
         if (e.source->dispatching_) continue;
         if (auto t = e.source->nextDue()) next = std::min(next, *t);
-        if (int h = e.source->waitHandle(); h >= 0) handles.push_back(h);
     }
+    const std::vector<int> handles = wakeHandles();
+    // Read after the sources have answered (see doEvents).
     const double now = c.monotonic();
     if (next <= now) return;
     const double seconds = std::isinf(next) ? -1.0 : next - now;

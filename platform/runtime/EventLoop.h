@@ -69,11 +69,19 @@ public:
 
     std::uint64_t passes() const { return passes_; }
 
+    // Callable from any thread: the UI thread's idle wait (or the short sleep
+    // of a pass) ends at once, so that work another thread has just handed
+    // over is served now rather than at the next input or timer. The next
+    // pass spends the wake-up.
+    void wake();
+
     // A wait's time-out, noted by Stopwatch each time it is tested: a virtual
     // clock with nothing else due jumps straight to it.
     void noteDeadline(double monotonic);
 
 private:
+    EventLoop();
+    ~EventLoop();
     friend class EventSource;
     void add(EventSource* s);
     void remove(EventSource* s);
@@ -89,6 +97,11 @@ private:
     IdleWait idleWait_;
     // Sleeps at most `seconds` (real clock), waking early for a readable handle.
     void sleepOrWake(double seconds);
+    // The descriptors an idle wait watches: the wake-up's and the sources'.
+    std::vector<int> wakeHandles() const;
+    void drainWake();
+    // Written by wake() from any thread; read by the UI thread's passes.
+    int wakeFd_ = -1;
     // How far a virtual clock moves in a pass when nothing at all is pending.
     double idleQuantum_ = 0.01;
     double nearestDeadline_ = 0;

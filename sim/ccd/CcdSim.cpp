@@ -9,6 +9,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <sstream>
 
@@ -48,7 +49,9 @@ struct State {
     long reads = 0;
     int frames = 0;
     int exposure = 0;
-    std::vector<ccdsim::Call> log;
+    // The latest calls only: a program acquiring for hours makes millions.
+    std::deque<ccdsim::Call> log;
+    std::map<std::string, long> counts; // every call since the reset, by name
     std::string logFile;
 };
 
@@ -199,7 +202,10 @@ void record(State& s, ccdsim::Call c) {
         out << c.at << ' ' << tid.str() << ' ' << c.name << " status=" << c.status
             << " asked=" << c.asked << " done=" << c.done << '\n';
     }
+    ++s.counts[c.name];
     s.log.push_back(std::move(c));
+    while (s.log.size() > ccdsim::kCallsKept)
+        s.log.pop_front();
 }
 
 // Moves the simulator's clock to `t`: slept with pace=real (the lock let go).
@@ -402,6 +408,7 @@ CCDSIM_EXPORT void SimCcd_Reset() {
     s.frames = 0;
     s.exposure = 0;
     s.log.clear();
+    s.counts.clear();
 }
 
 CCDSIM_EXPORT void SimCcd_SetSpectrum(const std::uint16_t* pixels, int count) {
@@ -422,7 +429,14 @@ namespace ccdsim {
 std::vector<Call> calls() {
     State& s = state();
     std::lock_guard<std::mutex> lock(s.m);
-    return s.log;
+    return {s.log.begin(), s.log.end()};
+}
+
+long callCount(const std::string& name) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.m);
+    const auto it = s.counts.find(name);
+    return it == s.counts.end() ? 0 : it->second;
 }
 
 std::vector<std::uint16_t> framePixels(int n) {

@@ -29,10 +29,12 @@
 //   exposure_reply=T  the text T answers every exposure command
 //   step=K            frame n adds n × K to every spectrum pixel
 //   pace=real         waits are slept in real time
-// Every call is logged with its thread; CCDSIM_LOG=path also appends each
-// call as a line of text to that file.
+// Every call is logged with its thread: the latest kCallsKept calls in full,
+// and a count of every call by name; CCDSIM_LOG=path also appends each call as
+// a line of text to that file.
 #include "platform/d2xx/D2xx.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -64,8 +66,14 @@ struct Call {
     std::string bytes;       // what was written
 };
 
-// What the library logged so far.
+// Calls kept in full: a few dozen frames' worth (a frame is a request and
+// some sixty reads), so that a long acquisition keeps memory flat.
+inline constexpr std::size_t kCallsKept = 4096;
+
+// The latest calls since the reset, oldest first (at most kCallsKept).
 __attribute__((visibility("default"))) std::vector<Call> calls();
+// Every call of that name since the reset, also those no longer kept.
+__attribute__((visibility("default"))) long callCount(const std::string& name);
 // The pixels of frame n (0 the first) as the detector sends them.
 __attribute__((visibility("default"))) std::vector<std::uint16_t> framePixels(int n);
 // The exposure value last set by the exposure command (0 before any).

@@ -2,7 +2,6 @@
 // acquisition, the records and the settings dialog.
 #include "DialogFixture.h"
 #include "ccd/ParamSetDlg.h"
-#include "tests/support/XlsRead.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -267,7 +266,7 @@ TEST_F(CcdDialogTest, SaveWritesByTheExtensionAsTyped) {
     };
     const Case cases[] = {{"s.lcd", "[CCD"},
                           {"s.txt", "Counts = 3648\r\n\r\n"},
-                          {"s.xls", "\xD0\xCF\x11\xE0"}, // a compound file
+                          {"s.xls", "Counts = 3648\r\n\r\n"},
                           {"s.TXT", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,19 +285,11 @@ TEST_F(CcdDialogTest, SaveWritesByTheExtensionAsTyped) {
     // The table's wavelengths carry the correction whatever ReversedSwitch says:
     // at the centre index the set wavelength.
     EXPECT_NE(readFile("Lumivex/Data/s.txt").find("\r\n500.00\t3648\r\n"), std::string::npos);
-    // The workbook holds the same table, its numbers as numbers.
-    const auto sheets = testing_support::readXls(path("Lumivex/Data/s.xls"));
-    ASSERT_TRUE(sheets.has_value());
-    ASSERT_EQ(sheets->size(), 1u);
-    const auto& rows = sheets->front().rows;
-    ASSERT_EQ(rows.size(), 2u + 3648u);
-    EXPECT_EQ(rows[0][0], testing_support::ReadCell(std::string("Counts = 3648")));
-    EXPECT_EQ(rows[2 + 1824][0], testing_support::ReadCell(500.0));
-    EXPECT_EQ(rows[2 + 1824][1], testing_support::ReadCell(3648.0));
     // As in the text table: two decimals of the corrected wavelength (k1 1, k2 0
     // double the distance from the set wavelength).
     EXPECT_NE(readFile("Lumivex/Data/s.txt").find("\r\n712.13\t3648\r\n"), std::string::npos);
-    EXPECT_EQ(rows[2 + 2124][0], testing_support::ReadCell(712.13));
+    // .xls holds the very same text.
+    EXPECT_EQ(readFile("Lumivex/Data/s.xls"), readFile("Lumivex/Data/s.txt"));
 }
 
 TEST_F(CcdDialogTest, SettingsDialogPullsValuesIntoRangeAndOkSendsAndKeepsTheExposure) {
@@ -322,6 +313,69 @@ TEST_F(CcdDialogTest, SettingsDialogPullsValuesIntoRangeAndOkSendsAndKeepsTheExp
     EXPECT_EQ(device_.calls().back(), "FT_Write(#CCDInt:042%)");
     EXPECT_EQ(dlg.m_nAverageCount, 10000);
     EXPECT_NE(parIni().find("ExposureTime=42"), std::string::npos);
+}
+
+// The main program writes the language into SystemPar.ini; Lumivex's own
+// name for it is SystemPar.INI. They are one file.
+TEST_F(CcdDialogTest, TheSettingsFileIsOneFileWhateverTheCaseOfItsName) {
+    std::filesystem::remove(path("Lumivex/SystemPar.INI"));
+    writeFile("Lumivex/SystemPar.ini",
+              "[Language setting]\r\nLanguage=1\r\n[CCD data]\r\nBaseline1=3000\r\n");
+    CCcdDlg& dlg = open();
+    EXPECT_EQ(dlg.GetDlgItemText(mfc::IDOK), "Exit");
+    exit();
+    // The view is kept in the same file, and no second one appears.
+    EXPECT_NE(readFile("Lumivex/SystemPar.ini").find("Horizontal scale=0"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path("Lumivex/SystemPar.INI")));
+    std::filesystem::remove(path("Lumivex/SystemPar.ini"));
+    // Lumivex's own spelling, when that is the file there, stays the file.
+    writeParIni("[Language setting]\nLanguage=1\n");
+    dlg_.reset();
+    CCcdDlg& again = open();
+    EXPECT_EQ(again.GetDlgItemText(mfc::IDOK), "Exit");
+}
+
+// The window system's own menu cannot carry the about box: the dialog opens
+// its system menu itself, from Alt+Space and from its corner button.
+TEST_F(CcdDialogTest, TheSystemMenuWithTheAboutBoxOpensFromTheKeyboardAndThePointer) {
+    writeParIni("[Language setting]\nLanguage=1\n[CCD data]\nBaseline1=3000\n");
+    CCcdDlg& dlg = open();
+    const strings menu{"Restore", "Minimize", "Maximize", "-", "Close", "-", "关于 本软件(A)..."};
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Alt+Space" : "the corner button");
+        std::string about;
+        mfc::test::onNextModal([&](mfc::CDialog* d) {
+            about = d->Template().id == 100 ? "about box" : "another dialog";
+            d->EndDialog(mfc::IDOK);
+        });
+        EXPECT_EQ(mfc::test::systemMenu(&dlg, byKey, "关于 本软件(A)..."), menu);
+        mfc::test::pump();
+        EXPECT_EQ(about, "about box");
+    }
+    mfc::test::onNextModal(nullptr);
+    // The standard items do what they say.
+    mfc::test::systemMenu(&dlg, true, "Maximize");
+    EXPECT_TRUE(mfc::test::pumpUntil([&] { return dlg.m_nWindowState == 2; }));
+    mfc::test::systemMenu(&dlg, false, "Restore");
+    EXPECT_TRUE(mfc::test::pumpUntil([&] { return dlg.m_nWindowState == 1; }));
+}
+
+TEST_F(CcdDialogTest, ACurveCheckBoxShowsItsColourAsABarAtItsLeftEdge) {
+    writeParIni("[CCD data]\nBaseline1=3000\n[Curves color table]\nColor0=255\n");
+    CCcdDlg& dlg = open();
+    mfc::CWnd* box = dlg.GetDlgItem(ccd::IDC_CURVE_CHECK);
+    ASSERT_NE(box, nullptr);
+    // The rectangle (-4, 4)-(2, 18) of the box: two columns of fourteen rows
+    // in sight, in the colour red (COLORREF 255), and nothing of it around.
+    int red = 0;
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 24; ++y) {
+            const bool inBar = x < 2 && y >= 4 && y < 18;
+            const bool isRed = mfc::test::shownPixel(box, x, y) == 0xFF0000u;
+            EXPECT_EQ(isRed, inBar) << x << "," << y;
+            red += isRed;
+        }
+    EXPECT_EQ(red, 2 * 14);
 }
 
 TEST_F(CcdDialogTest, RightClickChoosesAndKeepsACurveColour) {

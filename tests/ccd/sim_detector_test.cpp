@@ -83,9 +83,7 @@ TEST_F(SimDetectorTest, StartsAcquiresOnTheWorkerAndExitsAtOnceMidAcquisition) {
         readOnWorker = true;
     }
     EXPECT_TRUE(readOnWorker);
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                            [](const ccdsim::Call& c) { return c.name == "FT_Close"; }),
-              1);
+    EXPECT_EQ(ccdsim::callCount("FT_Close"), 1);
 }
 
 TEST_F(SimDetectorTest, WhatAFaultyWireLeavesInTheLiveRecord) {

@@ -2,6 +2,7 @@
 // sensitivity tables in System.ini beside the library, the handlers and the
 // two languages. Each test runs a copy of the library in its own folder, so
 // that the control's System.ini is the test's.
+#include "controls/common/IniMerge.h"
 #include "controls/lockin/dsp/TessaroocxInterface.h"
 #include "controls/lockin/dsp/TessineocxInterface.h"
 #include "platform/profile/Profile.h"
@@ -12,9 +13,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 using platform::activex::Variant;
 using sim::Fault;
@@ -145,8 +150,8 @@ TEST_F(DspPanel, TheOkButtonAppliesTheListsLabelByTheAmplifiersMode) {
         {0, "Combo1", 23, {"AUTOMATIC1", "IMODE", "SEN24"}, "SenV", "100mV", {}},
         {2, "Combo2", 20, {"AUTOMATIC1", "IMODE", "SEN20"}, "SenI", "10nA", {}},
         {1, "Combo2", 20, {"AUTOMATIC1", "IMODE", "SEN21"}, "SenI", "10nA", {}},
-        // No code for the label: refused, yet the label is recorded.
-        {0, "Combo1", 24, {"AUTOMATIC1", "IMODE"}, "SenV", "200mV", {"灵敏度设置错误!"}},
+        // No code for the label: refused, and the label is not recorded.
+        {0, "Combo1", 24, {"AUTOMATIC1", "IMODE"}, "SenV", "", {"灵敏度设置错误!"}},
     };
     for (const auto& c : cases) {
         site.reset();
@@ -260,5 +265,177 @@ TEST_F(DspPanel, EachBuildHasItsCaptionsInBothLanguages) {
             if (auto* g = qobject_cast<QGroupBox*>(w)) shown = g->title().toStdString();
             EXPECT_EQ(shown, text) << name << " " << c.tessine << c.language;
         }
+    }
+}
+
+namespace {
+// The value of a sensitivity label ("100mV", "2fA", "1uA") in volts or amperes.
+double labelValue(const std::string& label) {
+    const std::size_t digits = label.find_first_not_of("0123456789");
+    const double mantissa = std::stod(label.substr(0, digits));
+    const std::string unit = label.substr(digits);
+    static const std::pair<const char*, double> prefixes[] = {
+        {"f", 1e-15}, {"p", 1e-12}, {"n", 1e-9}, {"u", 1e-6}, {"m", 1e-3}};
+    for (const auto& [prefix, factor] : prefixes)
+        if (unit.size() == 2 && unit[0] == prefix[0]) return mantissa * factor;
+    return mantissa;
+}
+} // namespace
+
+// The tables delivered beside the libraries give every label the code whose
+// full scale it names: a current of the high-bandwidth input reads through
+// 10^6 V/A, one of the low-noise input through 10^8 V/A, whose range ends at
+// 10 nA.
+TEST_F(DspPanel, EveryLabelOfTheDeliveredTablesSetsTheSensitivityItNames) {
+    ASSERT_GT(controls::mergeMissingKeys(DSP_TABLES, path("System.ini")), 0);
+    create(false, readFile("System.ini"));
+    connect();
+    struct Mode {
+        int imode;
+        const char* list;
+        const char* section;
+        double voltsPerUnit;
+    };
+    for (const Mode& mode : {Mode{0, "Combo1", "SenV", 1.0}, Mode{1, "Combo2", "SenI", 1e6},
+                             Mode{2, "Combo2", "SenI", 1e8}}) {
+        instrument->settings().imode = mode.imode;
+        auto* list = widget<QComboBox>(mode.list);
+        ASSERT_EQ(list->count(), 27);
+        for (int entry = 0; entry < list->count(); ++entry) {
+            const std::string label = list->itemText(entry).toStdString();
+            SCOPED_TRACE(std::to_string(mode.imode) + " " + label);
+            const double fullScale = labelValue(label) * mode.voltsPerUnit;
+            const std::string before = ini(mode.section);
+            instrument->settings().sen = 1;
+            choose(mode.list, entry);
+            heard();
+            boxes_->clear();
+            click("CmdSEN");
+            const auto lines = heard();
+            if (fullScale > 1.0 + 1e-9) {
+                // Beyond the low-noise input's range: refused, nothing sent,
+                // nothing recorded.
+                EXPECT_EQ(lines, (Heard{"AUTOMATIC1", "IMODE"}));
+                EXPECT_EQ(boxes_->prompts(), std::vector<std::string>{"灵敏度设置错误!"});
+                EXPECT_EQ(ini(mode.section), before);
+                continue;
+            }
+            ASSERT_EQ(lines.size(), 3u);
+            EXPECT_EQ(lines[2], "SEN" + std::to_string(instrument->settings().sen));
+            EXPECT_NEAR(sim::TessaroLockIn::fullScale(instrument->settings().sen), fullScale,
+                        fullScale * 1e-9);
+            EXPECT_TRUE(boxes_->prompts().empty());
+            EXPECT_EQ(ini(mode.section), label);
+        }
+    }
+    // The refresh applies the chosen label, and sends no code it has not got.
+    instrument->settings().imode = 0;
+    choose("Combo1", 22); // 50mV
+    click("CmdSEN");
+    heard();
+    call(id::RefreshDsp);
+    const auto lines = heard();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "SEN23"), lines.end());
+}
+
+TEST_F(DspPanel, TheTessineRefreshShowsTheLabelOfEveryCodeRead) {
+    ASSERT_GT(controls::mergeMissingKeys(DSP_TABLES, path("System.ini")), 0);
+    create(true, readFile("System.ini"));
+    connect();
+    auto& s = instrument->settings();
+    for (int imode = 0; imode <= 2; ++imode) {
+        const char* list = imode == 0 ? "Combo1" : "Combo2";
+        const double voltsPerUnit = imode == 0 ? 1.0 : imode == 1 ? 1e6 : 1e8;
+        for (int code = 1; code <= 27; ++code) {
+            SCOPED_TRACE(std::to_string(imode) + " " + std::to_string(code));
+            s.imode = imode;
+            s.sen = code;
+            call(id::RefreshDsp);
+            const std::string shown = listText(list);
+            EXPECT_EQ(ini(imode == 0 ? "SenV" : "SenI"), shown);
+            // The low-noise input has no codes below 7 (2 fA).
+            if (imode == 2 && code < 7) {
+                EXPECT_EQ(shown, "");
+                continue;
+            }
+            ASSERT_FALSE(shown.empty());
+            const double fullScale = sim::TessaroLockIn::fullScale(code);
+            EXPECT_NEAR(labelValue(shown) * voltsPerUnit, fullScale, fullScale * 1e-9);
+        }
+    }
+}
+
+TEST(DeliveredTables, InstallingThemKeepsEveryKeyAUserHas) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("dsp-tables-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "System.ini").string();
+    {
+        // The main program's own keys, a user's own code for one label and an
+        // empty value that is still the user's.
+        std::ofstream out(file, std::ios::binary);
+        out << "[LanguageSet]\r\nLanguage=1\r\n[setsen0]\r\n100MV=12\r\n1V=\r\n"
+               "[SenV]\r\nText=20mV\r\n";
+    }
+    const int added = controls::mergeMissingKeys(DSP_TABLES, file);
+    EXPECT_EQ(added, 27 + 27 + 21 + 27 + 27 + 21 - 2);
+    namespace profile = platform::profile;
+    EXPECT_EQ(profile::GetPrivateProfileString("LanguageSet", "Language", "", file), "1");
+    EXPECT_EQ(profile::GetPrivateProfileString("SetSen0", "100mV", "", file), "12");
+    EXPECT_EQ(profile::GetPrivateProfileString("SetSen0", "1V", "?", file), "");
+    EXPECT_EQ(profile::GetPrivateProfileString("SenV", "Text", "", file), "20mV");
+    EXPECT_EQ(profile::GetPrivateProfileString("SetSen0", "50mV", "", file), "23");
+    EXPECT_EQ(profile::GetPrivateProfileString("GetSen2", "27", "", file), "10nA");
+    // A second install finds nothing to add.
+    EXPECT_EQ(controls::mergeMissingKeys(DSP_TABLES, file), 0);
+    // A file that is there but cannot be read is never replaced.
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    if (!std::ifstream(file)) {
+        EXPECT_EQ(controls::mergeMissingKeys(DSP_TABLES, file), -1);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_write);
+        EXPECT_EQ(profile::GetPrivateProfileString("SetSen0", "100mV", "", file), "12");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(DspPanel, TheLanguageShowsTheListsTextsWithoutASelection) {
+    for (bool tessine : {false, true}) {
+        SCOPED_TRACE(tessine);
+        site.reset();
+        platform::comm::detachSimulator(1);
+        std::filesystem::remove_all(path(tessine ? "libTessine.so" : "libTessaro.so"));
+        create(tessine);
+        const char* lists[] = {"CboCom", "CboTime", "CboTimeConst", "CboDspType"};
+        for (const char* name : lists)
+            widget<QComboBox>(name)->lineEdit()->selectAll();
+        site->put(id::IntLanguage, I(1));
+        for (const char* name : lists) {
+            auto* edit = widget<QComboBox>(name)->lineEdit();
+            // The 7265 build leaves them as they were.
+            EXPECT_EQ(edit->hasSelectedText(), tessine) << name;
+            EXPECT_FALSE(edit->text().isEmpty()) << name;
+        }
+    }
+}
+
+TEST_F(DspPanel, ARefreshWithNoLabelChosenLeavesTheAmplifiersSensitivity) {
+    // A fresh install: the tables, but no sensitivity chosen yet; and the
+    // low-noise input, which has no code for the label chosen.
+    ASSERT_GT(controls::mergeMissingKeys(DSP_TABLES, path("System.ini")), 0);
+    create(false, readFile("System.ini") + "[SenI]\r\nText=1uA\r\n");
+    connect();
+    auto& s = instrument->settings();
+    for (int imode : {0, 2}) {
+        SCOPED_TRACE(imode);
+        s.imode = imode;
+        s.sen = 17;
+        call(id::RefreshDsp);
+        const auto lines = heard();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.rfind("SEN", 0) == 0; }),
+                  0);
+        EXPECT_EQ(lines.back(), "TC.");
+        EXPECT_EQ(s.sen, 17);
     }
 }

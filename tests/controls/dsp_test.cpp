@@ -7,6 +7,7 @@
 #include "tests/controls/ControlHost.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 using platform::activex::Variant;
 using sim::Fault;
@@ -195,7 +196,6 @@ TEST_F(DspControl, ACallDuringAnotherExchangeGetsItsFailureAndSendsNothing) {
     bool busyThen = false;
     platform::RunAfter(0.3, [&] {
         busyThen = site->get(id::BlnBusy).toBool();
-        nested.push_back(call(id::ReadResult));
         nested.push_back(call(id::GetCom, {Variant("ID")}));
         nested.push_back(call(id::WriteCom, {Variant("IE 1")}));
         nested.push_back(call(id::SetIMode, {I(1)}));
@@ -203,9 +203,59 @@ TEST_F(DspControl, ACallDuringAnotherExchangeGetsItsFailureAndSendsNothing) {
     });
     call(id::GetCom, {Variant("MAG."), 2.0});
     EXPECT_TRUE(busyThen);
-    EXPECT_EQ(nested, (std::vector<Variant>{Variant(0.0), Variant(""), Variant(false),
-                                            Variant(false), Variant(0.0)}));
+    EXPECT_EQ(nested,
+              (std::vector<Variant>{Variant(""), Variant(false), Variant(false), Variant(0.0)}));
     EXPECT_EQ(heard(), Heard{"MAG."});
+}
+
+// The main program's reading, asked while another exchange holds the link
+// (the panel's test display, a button's write), is a reading, not the 0 of a
+// refusal: it goes out once that exchange is done with the line, and that
+// exchange still gets its own reply.
+TEST_F(DspControl, AReadingDuringAnotherExchangeReadsOnceTheLineIsFree) {
+    connect();
+    instrument->setSignal([] { return 0.25; });
+    instrument->settings().phase = 30;
+    struct Case {
+        const char* what;
+        double at; // after the other exchange began
+        bool write;
+    };
+    const Case cases[] = {
+        {"between the characters of a query", 0.015, false},
+        {"while a query waits for its reply", 0.1, false},
+        {"between the characters of a write", 0.015, true},
+        {"in the pause after a write", 0.1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        instrument->clearFaults();
+        instrument->addFault("PHA.\r", Fault::late(0.3));
+        Variant nested;
+        platform::RunAfter(c.at, [&] { nested = call(id::ReadResult); });
+        const Variant theirs = c.write ? call(id::WriteCom, {Variant("IE 1"), 0.3})
+                                       : call(id::GetCom, {Variant("PHA."), 2.0});
+        EXPECT_EQ(nested, Variant(0.25));
+        EXPECT_EQ(theirs, c.write ? Variant(true) : Variant("30"));
+        EXPECT_EQ(heard(), (Heard{c.write ? "IE 1" : "PHA.", "MAG."}));
+        EXPECT_FALSE(site->get(id::BlnBusy).toBool());
+        EXPECT_EQ(caption("LblBusy"), "待机");
+    }
+    // The test display's timer holding the link at every moment of its ticks.
+    instrument->clearFaults();
+    auto* interval = form.containerWidget()->findChild<QComboBox*>("CboTime");
+    interval->setEditText("50");
+    form.containerWidget()->findChild<QPushButton*>("CmdTest")->click();
+    std::vector<double> readings;
+    for (int k = 0; k < 40; ++k)
+        platform::RunAfter(0.3 + k * 0.0137,
+                           [&] { readings.push_back(call(id::ReadResult).toDouble()); });
+    pump(1.0);
+    form.containerWidget()->findChild<QPushButton*>("CmdTest")->click();
+    EXPECT_EQ(readings, std::vector<double>(40, 0.25));
+    for (const auto& line : heard())
+        EXPECT_EQ(line, "MAG.");
+    EXPECT_EQ(caption("LblResult"), "0.25");
 }
 
 TEST_F(DspControl, TheBusyLabelTellsWhatTheExchangeDoesInEachBuildAndLanguage) {

@@ -249,6 +249,13 @@ TEST_F(DualPanel, SaveAndRecallConfirmOnlyWhatTheAmplifierTook) {
 }
 
 TEST_F(DualPanel, BeforeTheFirstConnectThePanelChangesNothing) {
+    // The lists show their design texts, with no entry chosen.
+    for (const auto& [list, text] :
+         {std::pair{"cboTimeConstant", "30ms"}, std::pair{"cboSensitiv", "50  mV/nA"}}) {
+        auto* box = form.containerWidget()->findChild<QComboBox*>(list);
+        EXPECT_EQ(box->currentIndex(), -1) << list;
+        EXPECT_EQ(box->placeholderText().toStdString(), text) << list;
+    }
     click("Command1");
     EXPECT_TRUE(heard().empty());
     for (const char* frame : {"frameChannelOne", "frameReference", "frameAuto"})

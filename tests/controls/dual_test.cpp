@@ -288,6 +288,15 @@ TEST_F(DualControl, TheMainProgramsReadingStepsPastAWaitingExchange) {
     EXPECT_EQ(invoke(id::AskPhase, {}).toDouble(), 8888);
     EXPECT_EQ(nested, std::vector<Variant>{Variant(0.0)});
     EXPECT_EQ(peer->commands, std::vector<std::string>{"PHAS?"});
+    // A panel's setting in its pause after the write: the reading goes out
+    // once the pause is over, then the setting is read back.
+    peer->silent.clear();
+    peer->commands.clear();
+    nested.clear();
+    platform::RunAfter(0.005, [&] { nested.push_back(invoke(id::ReadOneValue, {I(3)})); });
+    EXPECT_EQ(invoke(id::SetSlope, {I(2)}).toInt(), 1);
+    EXPECT_EQ(nested, std::vector<Variant>{Variant(1.5e-6)});
+    EXPECT_EQ(peer->commands, (std::vector<std::string>{"OFSL2", "OUTP?3", "OFSL?"}));
 }
 
 TEST_F(DualControl, OnlyTheIdentifyingAnswerConnects) {

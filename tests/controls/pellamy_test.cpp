@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 
 using platform::activex::Variant;
 using sim::Fault;
@@ -170,16 +171,68 @@ TEST_F(PellamyControl, ACallDuringAReadingGetsItsFailureAndSendsNothing) {
     instrument->addFault("MAG\r", Fault::late(0.5));
     std::vector<Variant> nested;
     platform::RunAfter(0.9, [&] {
-        nested.push_back(call(id::ReadResult));
         nested.push_back(call(id::GetSEN));
         nested.push_back(call(id::GetCom, {Variant("ID")}));
         nested.push_back(call(id::WriteCom, {Variant("SEN 3")}));
         nested.push_back(site->get(id::BlnBusy));
     });
     call(id::ReadResult, {I(1)});
-    EXPECT_EQ(nested, (std::vector<Variant>{Variant(0.0), Variant(""), Variant(""), Variant(false),
-                                            Variant(true)}));
+    EXPECT_EQ(nested,
+              (std::vector<Variant>{Variant(""), Variant(""), Variant(false), Variant(true)}));
     EXPECT_EQ(heard(), (Heard{"SEN", "MAG"}));
+}
+
+// The main program's reading, asked while another exchange holds the link
+// (the live display's, while the panel has the focus), is a reading, not the
+// 0 of a refusal: it goes out once that exchange is done with the line, and
+// that exchange still gets its own reply.
+TEST_F(PellamyControl, AReadingDuringAnotherExchangeReadsOnceTheLineIsFree) {
+    connect();
+    halfScale(8);
+    // A write goes out in one piece, which this amplifier takes only unpaced.
+    instrument->setPacing(0.0);
+    struct Case {
+        const char* what;
+        double at; // after the other exchange began
+        bool write;
+    };
+    const Case cases[] = {
+        // "ID": a character at 0 and 0.1 s, the terminator 0.05 s after 0.2 s.
+        {"between the characters of a query", 0.05, false},
+        {"in the pause before a query's terminator", 0.22, false},
+        {"while a query waits for its reply", 0.4, false},
+        {"in the pause before a write's terminator", 0.02, true},
+        {"while a write waits for its reply", 0.2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        instrument->clearFaults();
+        instrument->addFault("ID\r", Fault::late(0.5));
+        instrument->addFault("TC 3\r", Fault::late(0.5));
+        Variant nested;
+        platform::RunAfter(c.at, [&] { nested = call(id::ReadResult); });
+        const Variant theirs = c.write ? call(id::WriteCom, {Variant("TC 3"), 1.0})
+                                       : call(id::GetCom, {Variant("ID"), 1.0});
+        EXPECT_EQ(nested, Variant(0.0005));
+        if (!c.write) {
+            EXPECT_EQ(theirs, Variant("5210"));
+        }
+        EXPECT_EQ(heard(), (Heard{c.write ? "TC 3" : "ID", "SEN", "MAG"}));
+        EXPECT_FALSE(site->get(id::BlnBusy).toBool());
+    }
+    // The live display holding the link at every moment of its readings.
+    instrument->clearFaults();
+    site->put(id::BlnContinueRefresh, true);
+    std::vector<double> readings;
+    for (int k = 0; k < 30; ++k)
+        platform::RunAfter(0.5 + k * 0.061,
+                           [&] { readings.push_back(call(id::ReadResult).toDouble()); });
+    pump(3.0);
+    site->put(id::BlnContinueRefresh, false);
+    EXPECT_EQ(readings, std::vector<double>(30, 0.0005));
+    for (const auto& line : heard())
+        EXPECT_TRUE(line == "SEN" || line == "MAG") << line;
+    EXPECT_EQ(caption("Label4"), "0.0005");
 }
 
 TEST_F(PellamyControl, TheLiveDisplayRunsWhileTheControlHasTheFocus) {
@@ -239,4 +292,9 @@ TEST_F(PellamyControl, TheLanguageSetsFontsAndCaptionsOfThePresentState) {
     call(id::CloseCom);
     EXPECT_EQ(caption("LblConnectStatus"), "未连接");
     EXPECT_TRUE(portList()->isEnabled());
+    // The port's text is shown without a selection.
+    portList()->lineEdit()->selectAll();
+    site->put(id::IntLanguage, I(1));
+    EXPECT_FALSE(portList()->lineEdit()->hasSelectedText());
+    EXPECT_EQ(portList()->currentText().toStdString(), "1");
 }

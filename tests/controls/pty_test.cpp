@@ -3,12 +3,22 @@
 #include "controls/lockin/dsp/TessaroocxInterface.h"
 #include "controls/lockin/dual/LockIn830Interface.h"
 #include "controls/lockin/pellamy/PellamyocxInterface.h"
+#include "platform/comm/MSComm.h"
 #include "platform/runtime/Clock.h"
 #include "sim/DualLockIn.h"
 #include "sim/PellamyLockIn.h"
 #include "sim/PtyServer.h"
 #include "sim/TessaroLockIn.h"
 #include "tests/controls/ControlHost.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
 
 using platform::activex::Variant;
 using testing_support::I;
@@ -23,6 +33,50 @@ struct Family {
     std::int32_t open, connected, read;
     std::vector<Variant> readArgs;
     double expected;
+};
+
+// instrument-sim serving the named instruments; their device paths by name.
+struct InstrumentSim {
+    pid_t pid = -1;
+    int in = -1;
+    std::map<std::string, std::string> paths;
+    explicit InstrumentSim(const std::vector<std::string>& names) {
+        int toChild[2], fromChild[2];
+        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, toChild[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&fa, fromChild[1], STDOUT_FILENO);
+        std::vector<std::string> args{INSTRUMENT_SIM};
+        args.insert(args.end(), names.begin(), names.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&pid, INSTRUMENT_SIM, &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        in = toChild[1];
+        std::string text;
+        char c;
+        while (std::count(text.begin(), text.end(), '\n') < static_cast<long>(names.size()) &&
+               ::read(fromChild[0], &c, 1) == 1)
+            text += c;
+        ::close(fromChild[0]);
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const auto end = text.find('\n', at);
+            const auto line = text.substr(at, end - at);
+            const auto eq = line.find('=');
+            if (eq != std::string::npos) paths[line.substr(0, eq)] = line.substr(eq + 1);
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+    }
+    ~InstrumentSim() {
+        if (in >= 0) ::close(in); // its input closing ends it
+        if (pid > 0) ::waitpid(pid, nullptr, 0);
+    }
 };
 
 } // namespace
@@ -95,5 +149,40 @@ TEST_F(ControlOverPty, EachFamilyConnectsAndReadsAtItsLineSettings) {
         auto args = f.readArgs;
         EXPECT_NEAR(site.callRef(f.read, args).toDouble(), f.expected, f.expected * 1e-3)
             << f.library;
+    }
+}
+
+TEST_F(ControlOverPty, The7225ControlConnectsAgainAndAgainAfterAnotherProgramHadItsPort) {
+    struct RealTime {
+        std::shared_ptr<platform::Clock> previous =
+            platform::setClock(std::make_shared<platform::RealClock>());
+        ~RealTime() { platform::setClock(previous); }
+    } realTime;
+    namespace dsp = controls::tessaro::dispid;
+    InstrumentSim bench({"tessaro"});
+    ASSERT_EQ(bench.paths.count("tessaro"), 1u);
+    writeFile("Ports.ini", "[Ports]\nCOM2=" + bench.paths["tessaro"] + "\n");
+    // The light source's search at start-up opens every port at its own
+    // settings and closes it again.
+    {
+        platform::comm::MSComm search;
+        search.setCommPort(2);
+        search.setSettings("9600,N,8,1");
+        search.setPortOpen(true);
+        search.setOutput("$?\r");
+        search.setPortOpen(false);
+    }
+    ASSERT_TRUE(platform::activex::registerControlLibrary(TESSARO_LIBRARY));
+    testing_support::HostForm form;
+    platform::activex::ControlSite site(form, "Control", controls::tessaro::ClassID);
+    ASSERT_TRUE(site.exists());
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        std::vector<Variant> port{I(2)};
+        site.callRef(dsp::OpenCom, port);
+        EXPECT_TRUE(site.get(dsp::BlnConnectStatus).toBool());
+        std::vector<Variant> none;
+        site.callRef(dsp::CloseCom, none);
+        EXPECT_FALSE(site.get(dsp::BlnConnectStatus).toBool());
     }
 }

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace platform;
 
@@ -168,10 +171,12 @@ TEST(Stopwatch, ComparesInSinglePrecisionWithinTheDay) {
 TEST_F(RuntimeTest, TheIdleLoopSleepsUntilSomethingIsDue) {
     auto virtualTime = platform::setClock(std::make_shared<RealClock>());
     auto& loop = EventLoop::instance();
+    // The program's main loop, ending as soon as a pass has done the work
+    // (not after the sleep that follows it).
     auto idleLoop = [&loop](const std::function<bool()>& done) {
         while (!done()) {
             DoEvents();
-            loop.waitIdle();
+            if (!done()) loop.waitIdle();
         }
     };
 
@@ -216,5 +221,104 @@ TEST_F(RuntimeTest, TheIdleLoopSleepsUntilSomethingIsDue) {
     EXPECT_LT(loop.passes() - beforeByte, 25u); // about 50 at a pass a millisecond
     port.setPortOpen(false);
     ::close(master);
+    platform::setClock(virtualTime);
+}
+
+namespace {
+// Work handed over by other threads, as a UI queue holds it: due since it was
+// posted (or, with `dueWhenAsked`, at the moment the loop asks, as a source
+// that only knows it has something would say).
+class HandOver final : public EventSource {
+public:
+    explicit HandOver(bool dueWhenAsked = false) : dueWhenAsked_(dueWhenAsked) {}
+    void post(std::function<void()> task) {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            tasks_.emplace_back(std::move(task), platform::clock().monotonic());
+        }
+        EventLoop::instance().wake();
+    }
+    std::optional<double> nextDue() override {
+        std::lock_guard<std::mutex> lock(m_);
+        if (tasks_.empty()) return std::nullopt;
+        return dueWhenAsked_ ? platform::clock().monotonic() : tasks_.front().second;
+    }
+    void dispatch() override {
+        std::vector<std::pair<std::function<void()>, double>> batch;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            batch.swap(tasks_);
+        }
+        for (auto& t : batch)
+            t.first();
+    }
+
+private:
+    bool dueWhenAsked_;
+    std::mutex m_;
+    std::vector<std::pair<std::function<void()>, double>> tasks_;
+};
+} // namespace
+
+// On the real clock every reading of "now" lies after the one before: work
+// that a source calls due at the moment it is asked is due in that pass, and
+// the idle wait does not take it for a moment still to come.
+TEST_F(RuntimeTest, WorkDueWhenAskedRunsInThePassThatAsks) {
+    auto virtualTime = platform::setClock(std::make_shared<RealClock>());
+    auto& loop = EventLoop::instance();
+    for (bool dueWhenAsked : {true, false}) {
+        SCOPED_TRACE(dueWhenAsked ? "due when asked" : "due since posted");
+        HandOver source(dueWhenAsked);
+        int runs = 0;
+        source.post([&] { ++runs; });
+        DoEvents();
+        EXPECT_EQ(runs, 1);
+        // Nothing is left: the idle wait sleeps until the next event (a
+        // timer here, so that the test ends whatever happens).
+        TimerControl end;
+        bool ended = false;
+        end.onTimer = [&] { ended = true; };
+        end.setInterval(200);
+        end.setEnabled(true);
+        const auto before = loop.passes();
+        while (!ended) {
+            DoEvents();
+            if (!ended) loop.waitIdle();
+        }
+        // A spinning loop makes thousands of passes in 200 ms, one polling
+        // each millisecond some 200; an X server's own events add a few dozen.
+        EXPECT_LT(loop.passes() - before, 80u);
+    }
+    platform::setClock(virtualTime);
+}
+
+// Another thread's hand-over wakes the main loop from its sleep at once, with
+// no timer or input due before it; after it the loop sleeps again.
+TEST_F(RuntimeTest, AHandOverFromAnotherThreadWakesTheSleepingLoop) {
+    auto virtualTime = platform::setClock(std::make_shared<RealClock>());
+    auto& loop = EventLoop::instance();
+    HandOver source;
+    TimerControl fallback; // only so that a sleep that never wakes ends the test
+    bool fellBack = false;
+    fallback.onTimer = [&] { fellBack = true; };
+    fallback.setInterval(10000);
+    fallback.setEnabled(true);
+    std::atomic<int> served{0};
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            source.post([&] { ++served; });
+        }
+    });
+    const auto before = loop.passes();
+    while (served < 3 && !fellBack) {
+        DoEvents();
+        if (served < 3 && !fellBack) loop.waitIdle();
+    }
+    worker.join();
+    EXPECT_EQ(served, 3);
+    EXPECT_FALSE(fellBack);
+    // About 90 at a pass a millisecond; a few for each wake-up.
+    EXPECT_LT(loop.passes() - before, 60u);
     platform::setClock(virtualTime);
 }

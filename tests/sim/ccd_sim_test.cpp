@@ -189,6 +189,31 @@ TEST_F(Detector, StepMakesFramesDifferAndCallsAreLoggedWithTheirThread) {
     EXPECT_EQ(calls.back().thread, worker);
 }
 
+TEST_F(Detector, ALongAcquisitionKeepsOnlyTheLatestCallsButCountsThemAll) {
+    open();
+    // Two hundred frames as the program reads them: far more calls than kept.
+    const int frames = 200;
+    for (int f = 0; f < frames; ++f) {
+        send("#?data%");
+        readAll(57);
+    }
+    const auto calls = ccdsim::calls();
+    EXPECT_EQ(calls.size(), ccdsim::kCallsKept);
+    // What is kept is the latest, in order: it ends with the last frame's reads.
+    EXPECT_EQ(calls.back().name, "FT_Read");
+    EXPECT_EQ(calls[calls.size() - 58].name, "FT_Write");
+    EXPECT_EQ(calls[calls.size() - 58].bytes, "#?data%");
+    EXPECT_EQ(ccdsim::callCount("FT_Open"), 1);
+    EXPECT_EQ(ccdsim::callCount("FT_SetTimeouts"), 1);
+    EXPECT_EQ(ccdsim::callCount("FT_Write"), frames);
+    EXPECT_EQ(ccdsim::callCount("FT_Read"), frames * 57L);
+    EXPECT_EQ(ccdsim::callCount("FT_Close"), 0);
+    SimCcd_Reset();
+    EXPECT_TRUE(ccdsim::calls().empty());
+    EXPECT_EQ(ccdsim::callCount("FT_Read"), 0);
+    h = nullptr;
+}
+
 TEST_F(Detector, NoDeviceAndBadHandles) {
     ASSERT_EQ(SimCcd_Configure("nodevice=1"), 0);
     EXPECT_EQ(FT_Open(0, &h), FT_DEVICE_NOT_FOUND);

@@ -245,3 +245,31 @@ TEST_F(PtyTest, InstrumentSimServesTheNamedBenchUntilItsInputCloses) {
     sim.in = -1;
     EXPECT_EQ(sim.exitWithin(5.0), 0);
 }
+
+TEST_F(PtyTest, ALineOfSevenBitsWithParityOpensEveryTimeAfterAnyOtherSettings) {
+    // A pseudo-terminal keeps 8 bits without parity whatever it is asked;
+    // the port must open at 7 bits with parity all the same, however often,
+    // also after a program that opened it at 8 bits (a device search).
+    struct RealTime {
+        std::shared_ptr<platform::Clock> previous =
+            platform::setClock(std::make_shared<platform::RealClock>());
+        ~RealTime() { platform::setClock(previous); }
+    } realTime;
+    auto peer = std::make_shared<sim::TessaroLockIn>(7225);
+    peer->setPacing(0.0);
+    sim::PtyServer server(peer, peer->lineSettings());
+    server.start();
+    writeFile("Ports.ini", "[Ports]\nCOM4=" + server.slavePath() + "\n");
+    for (const char* settings :
+         {"9600,N,8,1", "9600,E,7,1", "9600,E,7,1", "9600,N,8,1", "9600,E,7,1", "9600,O,7,1"}) {
+        SCOPED_TRACE(settings);
+        MSComm com;
+        std::string got;
+        com.OnComm = [&] { got += com.Input(); };
+        com.setCommPort(4);
+        com.setSettings(settings);
+        ASSERT_NO_THROW(com.setPortOpen(true));
+        com.setOutput("ID\r");
+        EXPECT_TRUE(pumpUntil([&] { return got == "7225\r"; }, 2.0)) << got;
+    }
+}

@@ -49,16 +49,30 @@ DspLockIn::~DspLockIn() {
 
 // ---- the link ---------------------------------------------------------------
 
-void DspLockIn::send(const std::string& cmd, const char* englishLabel, const char* chineseLabel) {
-    LblBusy.setCaption(englishText() ? englishLabel : chineseLabel);
-    SendPaced(cmd, m_DblComInterval);
-    m_StrRecv.clear();
-    m_BlnRecvEnd = false;
-    MSComm1.setOutput("\r");
-}
-
 void DspLockIn::showIdle() {
     LblBusy.setCaption(englishText() ? "Idle" : "待机");
+}
+
+bool DspLockIn::write(const std::string& cmd, double pauseTime) {
+    LblBusy.setCaption(englishText() ? build_.writingEnglish : "写入...");
+    Outgoing out{cmd, m_DblComInterval, 0, "\r", pauseTime, false};
+    OnLink onLink(*this, out);
+    sendOut(out);
+    // The reply, if any, is not read.
+    WaitTime(pauseTime);
+    return true;
+}
+
+std::string DspLockIn::query(const std::string& cmd, double pauseTime) {
+    LblBusy.setCaption(englishText() ? build_.readingEnglish : "读取...");
+    Outgoing out{cmd, m_DblComInterval, 0, "\r", pauseTime, true};
+    OnLink onLink(*this, out);
+    sendOut(out);
+    // Only a reply that came whole counts: a piece cut off by the time-out
+    // ("1.234E-0" of "1.234E-05") would read as another number.
+    if (WaitReply(pauseTime) && !m_StrRecv.empty())
+        return m_StrRecv.substr(0, m_StrRecv.size() - 1);
+    return "";
 }
 
 bool DspLockIn::WriteCom(const std::string& cmd, double pauseTime) {
@@ -66,8 +80,7 @@ bool DspLockIn::WriteCom(const std::string& cmd, double pauseTime) {
     BusyScope busy(m_BlnBusy);
     bool ok = true;
     try {
-        send(cmd, build_.writingEnglish, "写入...");
-        WaitTime(pauseTime);
+        ok = write(cmd, pauseTime);
     } catch (...) {
         ok = false;
     }
@@ -80,15 +93,26 @@ std::string DspLockIn::GetCom(const std::string& cmd, double pauseTime) {
     BusyScope busy(m_BlnBusy);
     std::string reply;
     try {
-        send(cmd, build_.readingEnglish, "读取...");
-        // Only a reply that came whole counts: a piece cut off by the time-out
-        // ("1.234E-0" of "1.234E-05") would read as another number.
-        if (WaitReply(pauseTime) && !m_StrRecv.empty())
-            reply = m_StrRecv.substr(0, m_StrRecv.size() - 1);
+        reply = query(cmd, pauseTime);
     } catch (...) {
         reply.clear();
     }
     showIdle();
+    return reply;
+}
+
+std::string DspLockIn::readingQuery(const std::string& cmd, double pauseTime) {
+    if (!m_BlnBusy) return GetCom(cmd, pauseTime);
+    // The exchange holding the link (the test display, a panel button) keeps
+    // its label once this reading is done.
+    const std::string label = LblBusy.Caption();
+    std::string reply;
+    try {
+        stepPastHolder([&] { reply = query(cmd, pauseTime); });
+    } catch (...) {
+        reply.clear();
+    }
+    LblBusy.setCaption(label);
     return reply;
 }
 
@@ -168,11 +192,13 @@ double DspLockIn::GetTimeConst() {
 }
 
 double DspLockIn::ReadResult(std::int32_t times) {
-    if (!usable()) return 0;
+    // A link held by another exchange is no reason to return 0, which a scan
+    // would plot as a measured point: the reading steps past that exchange.
+    if (!m_BlnConnectStatus) return 0;
     const std::int32_t n = times < 1 ? 1 : times;
     double sum = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
-        sum += LeadingNumber(GetCom("MAG.", 0.5));
+        sum += LeadingNumber(readingQuery("MAG.", 0.5));
         if (i < n) WaitTime(0.1);
     }
     return sum / n;

@@ -118,8 +118,11 @@ private:
     bool usable() const { return m_BlnConnectStatus && !m_BlnBusy; }
     // Messages and the busy label: English for any language but 0.
     bool englishText() const { return m_IntLanguage != 0; }
-    // One exchange's characters and terminator under the busy flag.
-    void send(const std::string& cmd, const char* englishLabel, const char* chineseLabel);
+    // One write or query on the link, the busy flag left to the caller.
+    bool write(const std::string& cmd, double pauseTime);
+    std::string query(const std::string& cmd, double pauseTime);
+    // A query of a reading: beside the exchange holding the link, if any.
+    std::string readingQuery(const std::string& cmd, double pauseTime);
     bool setMode(const char* query, std::int16_t itype, bool (*allowed)(std::int16_t));
     void ShowConnectStatus(bool connected);
     void showIdle();

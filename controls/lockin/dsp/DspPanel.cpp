@@ -56,35 +56,38 @@ using forms::Kind;
 // it, and the texts the two builds have in common. The sensitivity frame's OK
 // button is named by the build.
 const forms::Row kDspPanel[] = {
-    {Kind::Frame, "Frame1", -1, nullptr, {60, 0, 4095, 2055}},
+    // The link: the test display, the state, the port, the test's interval
+    // and query. Each label stands clear of the list beside it, so that the
+    // unit after an interval's blank shows in both languages.
+    {Kind::Frame, "Frame1", -1, nullptr, {60, 0, 4095, 2475}},
     {Kind::Panel, "Picture1", -1, "Frame1", {120, 240, 3855, 735}},
     {Kind::Label, "LblResult", -1, "Picture1", {60, 60, 3735, 615}, "0", {}, {}, {20, true}},
-    {Kind::Label, "LblConnectStatus", -1, "Frame1", {120, 1080, 1335, 255}},
-    {Kind::Label, "LblBusy", -1, "Frame1", {1560, 1080, 975, 255}},
-    {Kind::Label, "Label2", -1, "Frame1", {120, 1440, 1095, 255}},
-    {Kind::ComboBox, "CboCom", -1, "Frame1", {1200, 1410, 735}},
-    {Kind::Label, "Label3", -1, "Frame1", {2040, 1440, 1935, 255}},
-    {Kind::ComboBox, "CboTime", -1, "Frame1", {2640, 1410, 735}},
-    {Kind::CommandButton, "CmdConnect", -1, "Frame1", {120, 1680, 975, 315}},
-    {Kind::ComboBox, "CboDspType", -1, "Frame1", {1200, 1680, 1095, 315}},
+    {Kind::Label, "LblConnectStatus", -1, "Frame1", {120, 1020, 1335, 255}},
+    {Kind::Label, "LblBusy", -1, "Frame1", {1560, 1020, 975, 255}},
+    {Kind::Label, "Label2", -1, "Frame1", {120, 1350, 1095, 255}},
+    {Kind::ComboBox, "CboCom", -1, "Frame1", {1230, 1320, 735, 315}},
+    {Kind::Label, "Label3", -1, "Frame1", {120, 1740, 1755, 255}},
+    {Kind::ComboBox, "CboTime", -1, "Frame1", {1935, 1710, 855, 315}},
+    {Kind::CommandButton, "CmdConnect", -1, "Frame1", {2100, 1290, 1215, 375}},
+    {Kind::ComboBox, "CboDspType", -1, "Frame1", {120, 2100, 1095, 315}},
     // Its texts follow the test's state.
-    {Kind::CommandButton, "CmdTest", -1, "Frame1", {2400, 1680, 975, 315}, "测试"},
-    {Kind::Frame, "Frame4", -1, nullptr, {60, 2100, 2010, 1335}},
-    {Kind::OptionButton, "OptIMode", 0, "Frame4", {120, 300, 1815, 255}},
-    {Kind::OptionButton, "OptIMode", 1, "Frame4", {120, 630, 1815, 255}},
-    {Kind::OptionButton, "OptIMode", 2, "Frame4", {120, 960, 1815, 255}},
-    {Kind::Frame, "Frame5", -1, nullptr, {2145, 2100, 2010, 1335}},
-    {Kind::OptionButton, "OptVMode", 1, "Frame5", {120, 300, 1815, 255}},
-    {Kind::OptionButton, "OptVMode", 2, "Frame5", {120, 630, 1815, 255}},
-    {Kind::OptionButton, "OptVMode", 3, "Frame5", {120, 960, 1815, 255}},
+    {Kind::CommandButton, "CmdTest", -1, "Frame1", {1335, 2070, 975, 375}, "测试"},
+    {Kind::Frame, "Frame4", -1, nullptr, {60, 2520, 1980, 1335}},
+    {Kind::OptionButton, "OptIMode", 0, "Frame4", {60, 300, 1860, 255}},
+    {Kind::OptionButton, "OptIMode", 1, "Frame4", {60, 630, 1860, 255}},
+    {Kind::OptionButton, "OptIMode", 2, "Frame4", {60, 960, 1860, 255}},
+    {Kind::Frame, "Frame5", -1, nullptr, {2070, 2520, 2085, 1335}},
+    {Kind::OptionButton, "OptVMode", 1, "Frame5", {45, 300, 2010, 255}},
+    {Kind::OptionButton, "OptVMode", 2, "Frame5", {45, 630, 2010, 255}},
+    {Kind::OptionButton, "OptVMode", 3, "Frame5", {45, 960, 2010, 255}},
     {Kind::Label, "Label4", -1, nullptr, {4260, 120, 1455, 255}},
     {Kind::ComboBox, "CboTimeConst", -1, nullptr, {5760, 90, 1095, 315}},
     {Kind::Frame, "Frame6", -1, nullptr, {4260, 480, 4095, 615}},
     {Kind::OptionButton, "Opt50Hz", -1, "Frame6", {240, 270, 1215, 255}},
     {Kind::OptionButton, "Opt60Hz", -1, "Frame6", {1800, 270, 1215, 255}},
     {Kind::Frame, "Frame2", -1, nullptr, {4260, 1140, 4095, 1335}},
-    {Kind::Label, "Label1", -1, "Frame2", {120, 330, 1095, 255}},
-    {Kind::Label, "Label5", -1, "Frame2", {120, 780, 1095, 255}},
+    {Kind::Label, "Label1", -1, "Frame2", {120, 330, 1035, 255}},
+    {Kind::Label, "Label5", -1, "Frame2", {120, 780, 1035, 255}},
     {Kind::ComboBox, "Combo1", -1, "Frame2", {1200, 300, 1455, 315}},
     {Kind::ComboBox, "Combo2", -1, "Frame2", {1200, 750, 1455, 315}},
     {Kind::CommandButton, "CmdSEN", -1, "Frame2", {2880, 510, 975, 375}, "确定", {"确定", "OK"}},
@@ -105,10 +108,40 @@ const forms::Row kDspPanel[] = {
     {Kind::CommandButton, "CmdSetI", -1, nullptr, {4260, 3120, 1935, 375}},
     {Kind::CommandButton, "CmdSetV", -1, nullptr, {6300, 3120, 1935, 375}},
     // The reference input is kept, out of sight.
-    {Kind::Frame, "Frame3", -1, nullptr, {}, "参考频率输入选择", {}, {}, {}, true},
-    {Kind::OptionButton, "OptRef", 0, "Frame3", {}, "内部"},
-    {Kind::OptionButton, "OptRef", 1, "Frame3", {}, "后面板"},
-    {Kind::OptionButton, "OptRef", 2, "Frame3", {}, "前面板"},
+    {Kind::Frame,
+     "Frame3",
+     -1,
+     nullptr,
+     {60, 2520, 1980, 1335},
+     "参考频率输入选择",
+     {},
+     {},
+     {},
+     true},
+    {Kind::OptionButton, "OptRef", 0, "Frame3", {60, 300, 1860, 255}, "内部"},
+    {Kind::OptionButton, "OptRef", 1, "Frame3", {60, 630, 1860, 255}, "后面板"},
+    {Kind::OptionButton, "OptRef", 2, "Frame3", {60, 960, 1860, 255}, "前面板"},
+};
+
+// The 7265 build's own layout: the sensitivity below the display and the four
+// buttons in two rows under it; the time constant, the line frequency and the
+// two input frames in the right column.
+const forms::Row kTessineLayout[] = {
+    {Kind::Frame, "Frame2", -1, {}, {60, 2520, 4095, 1335}},
+    {Kind::CommandButton, "CmdReset", -1, {}, {60, 3900, 1995, 375}},
+    {Kind::CommandButton, "CmdRefresh", -1, {}, {2160, 3900, 1995, 375}},
+    {Kind::CommandButton, "CmdSetI", -1, {}, {60, 4290, 1995, 375}},
+    {Kind::CommandButton, "CmdSetV", -1, {}, {2160, 4290, 1995, 375}},
+    {Kind::Label, "Label4", -1, {}, {4260, 120, 1575, 255}},
+    {Kind::ComboBox, "CboTimeConst", -1, {}, {5880, 90, 1095, 315}},
+    {Kind::Frame, "Frame4", -1, {}, {4260, 1140, 4095, 1335}},
+    {Kind::OptionButton, "OptIMode", 0, {}, {120, 300, 3855, 255}},
+    {Kind::OptionButton, "OptIMode", 1, {}, {120, 630, 3855, 255}},
+    {Kind::OptionButton, "OptIMode", 2, {}, {120, 960, 3855, 255}},
+    {Kind::Frame, "Frame5", -1, {}, {4260, 2520, 4095, 1335}},
+    {Kind::OptionButton, "OptVMode", 1, {}, {120, 300, 3855, 255}},
+    {Kind::OptionButton, "OptVMode", 2, {}, {120, 630, 3855, 255}},
+    {Kind::OptionButton, "OptVMode", 3, {}, {120, 960, 3855, 255}},
 };
 
 // The texts of each build: its design caption and both languages. The line
@@ -220,6 +253,7 @@ const forms::Row kTessineTexts[] = {
 std::vector<forms::Row> panelTable(const Build& b) {
     std::vector<forms::Row> rows =
         forms::withChanges(kDspPanel, b.tessine ? forms::Table(kTessineTexts) : kTessaroTexts);
+    if (b.tessine) rows = forms::withChanges(rows, kTessineLayout);
     for (forms::Row& r : rows)
         if (std::string_view(r.name) == "CmdSEN") r.name = b.sensitivityOkName;
     return rows;
@@ -367,13 +401,15 @@ void DspLockIn::CmdSEN_Click() {
     try {
         WriteCom("AUTOMATIC" + NumberText(1), 0.3);
         const double m = LeadingNumber(GetCom("IMODE", 0.5));
+        // The label is recorded only for a sensitivity the amplifier was
+        // given: the main program labels its chart's unit by it.
         if (m == 0) {
-            SetSEN(wholeNumber(ReadIni("SetSen0", Combo1.Text(), Ini)));
-            WriteIni("SenV", "Text", Combo1.Text(), Ini);
+            if (SetSEN(wholeNumber(ReadIni("SetSen0", Combo1.Text(), Ini))))
+                WriteIni("SenV", "Text", Combo1.Text(), Ini);
         } else if (m == 1 || m == 2) {
             const char* section = m == 1 ? "SetSen1" : "SetSen2";
-            SetSEN(wholeNumber(ReadIni(section, Combo2.Text(), Ini)));
-            WriteIni("SenI", "Text", Combo2.Text(), Ini);
+            if (SetSEN(wholeNumber(ReadIni(section, Combo2.Text(), Ini))))
+                WriteIni("SenI", "Text", Combo2.Text(), Ini);
         }
     } catch (...) {
         platform::MsgBox(en ? "Setting sensitivity is incorrect, cancel the operation."
@@ -389,8 +425,11 @@ void DspLockIn::refreshSensitivity(int imode) {
     const std::string n = NumberText(imode);
     if (!build_.tessine) {
         // The panel's chosen label wins: it is sent, whatever the amplifier had.
+        // A list with no label chosen, or a label the input mode has no code
+        // for, leaves the amplifier's sensitivity as it is rather than sending
+        // a code it has not got.
         const auto code = wholeNumber(ReadIni("SetSen" + n, list.Text(), Ini));
-        WriteCom("SEN" + NumberText(code), 0.3);
+        if (code >= 1 && code <= 27) WriteCom("SEN" + NumberText(code), 0.3);
         return;
     }
     // The 7265 build shows the amplifier's own sensitivity and records it.
@@ -428,6 +467,10 @@ void DspLockIn::RefreshDsp() {
 void DspLockIn::LanguageConversion() {
     const bool en = englishText();
     forms::applyLanguage(surface, table_, en, FontFor(m_IntLanguage));
+    // The lists' texts are shown without a selection (the 7265 build leaves them).
+    if (!build_.tessine)
+        for (forms::ComboBox* list : {&CboCom, &CboTime, &CboTimeConst, &CboDspType})
+            list->setSelLength(0);
     ShowConnectStatus(m_BlnConnectStatus);
     // During an exchange the busy label keeps its text until the exchange ends.
     if (!m_BlnBusy) showIdle();

@@ -138,6 +138,11 @@ void DualLockIn::WriteCom(const std::string& command) {
     } catch (...) {
         // No caller uses the outcome: a closed port shows in the next query.
     }
+    writing_.push_back(platform::clock().monotonic() + 0.01);
+    struct Done {
+        std::vector<double>& list;
+        ~Done() { list.pop_back(); }
+    } done{writing_};
     WaitTime(0.01);
 }
 
@@ -201,7 +206,22 @@ std::optional<std::string> DualLockIn::exchangeBesideWaiting(const std::string& 
     // Only an exchange that is waiting for its reply can be stepped past: once
     // that reply is in, it is put aside for its owner and this query runs.
     // Anything else (connecting, or a reply that never comes) is no link to use.
-    if (awaiting_.empty()) throw LinkBusy();
+    if (awaiting_.empty()) {
+        // A write awaits no reply: once its pause is over the line is free.
+        if (writing_.empty()) throw LinkBusy();
+        const double until = writing_.back();
+        while (platform::clock().monotonic() < until) {
+            if (platform::EventLoop::instance().quitRequested()) throw LinkBusy();
+            platform::DoEvents();
+        }
+        const std::string theirs = m_StrRecv;
+        struct Restore {
+            DualLockIn& self;
+            const std::string& text;
+            ~Restore() { self.m_StrRecv = text; }
+        } restore{*this, theirs};
+        return GetCom(command);
+    }
     const double deadline = awaiting_.back();
     while (!m_BlnRecvEnd) {
         if (platform::clock().monotonic() > deadline ||

@@ -205,6 +205,8 @@ private:
     bool singleChannel_;
     // The deadlines of the queries waiting for their replies, innermost last.
     std::vector<double> awaiting_;
+    // The ends of the pauses of the writes under way, innermost last.
+    std::vector<double> writing_;
 };
 
 } // namespace controls::dual

@@ -47,7 +47,7 @@ const platform::forms::Row kPellamyPanel[] = {
      "Label2",
      -1,
      nullptr,
-     {120, 1380, 1095, 255},
+     {120, 1380, 1035, 255},
      "串口选择：",
      {"串口选择：", "Serial Port:"}},
     {Kind::ComboBox, "CboCom", -1, nullptr, {1200, 1350, 735}},
@@ -104,33 +104,45 @@ PellamyLockIn::~PellamyLockIn() {
 
 // ---- the link ---------------------------------------------------------------
 
+std::string PellamyLockIn::query(const std::string& cmd, double pauseTime) {
+    Outgoing out{cmd, CharacterGap, m_DblComPause, "\r\n", pauseTime, true};
+    OnLink onLink(*this, out);
+    sendOut(out);
+    // Only a reply that came whole counts: a piece cut off by the time-out
+    // would read as another number.
+    if (!WaitReply(pauseTime) || m_StrRecv.size() < 2) return "";
+    return m_StrRecv.substr(0, m_StrRecv.size() - 2);
+}
+
 std::string PellamyLockIn::GetCom(const std::string& cmd, double pauseTime) {
     if (m_BlnBusy) return "";
     BusyScope busy(m_BlnBusy);
     try {
-        SendPaced(cmd, CharacterGap);
-        WaitTime(m_DblComPause);
-        m_StrRecv.clear();
-        m_BlnRecvEnd = false;
-        MSComm1.setOutput("\r\n");
-        // Only a reply that came whole counts: a piece cut off by the time-out
-        // would read as another number.
-        if (!WaitReply(pauseTime) || m_StrRecv.size() < 2) return "";
-        return m_StrRecv.substr(0, m_StrRecv.size() - 2);
+        return query(cmd, pauseTime);
     } catch (...) {
         return "";
     }
+}
+
+std::string PellamyLockIn::readingQuery(const std::string& cmd, double pauseTime) {
+    if (!m_BlnBusy) return GetCom(cmd, pauseTime);
+    std::string reply;
+    try {
+        stepPastHolder([&] { reply = query(cmd, pauseTime); });
+    } catch (...) {
+        reply.clear();
+    }
+    return reply;
 }
 
 bool PellamyLockIn::WriteCom(const std::string& cmd, double pauseTime) {
     if (!usable()) return false;
     BusyScope busy(m_BlnBusy);
     try {
-        MSComm1.setOutput(cmd);
-        WaitTime(m_DblComPause);
-        m_StrRecv.clear();
-        m_BlnRecvEnd = false;
-        MSComm1.setOutput("\r");
+        // The command goes out in one write.
+        Outgoing out{cmd, 0, m_DblComPause, "\r", pauseTime, true};
+        OnLink onLink(*this, out);
+        sendOut(out);
         return WaitReply(pauseTime);
     } catch (...) {
         return false;
@@ -183,7 +195,11 @@ void PellamyLockIn::CloseCom() {
 
 std::optional<std::string> PellamyLockIn::askSensitivity() {
     if (!usable()) return std::nullopt;
-    const auto code = wholeNumber(GetCom("SEN", 0.5));
+    return sensitivityFrom(GetCom("SEN", 0.5));
+}
+
+std::optional<std::string> PellamyLockIn::sensitivityFrom(const std::string& reply) {
+    const auto code = wholeNumber(reply);
     if (!code) return std::nullopt;
     const auto s = sensitivityOf(*code);
     if (!s) return std::string(); // the previous full scale stays
@@ -196,14 +212,17 @@ std::string PellamyLockIn::GetSEN() {
 }
 
 double PellamyLockIn::ReadResult(std::int32_t times) {
-    if (!usable()) return 0;
+    // A link held by another exchange (the live display's) is no reason to
+    // return 0, which a scan would plot as a measured point: the reading
+    // steps past that exchange.
+    if (!m_BlnConnectStatus) return 0;
     // The count of readings is a 16-bit counter.
     if (times > 32767) return 0;
-    if (!askSensitivity()) return 0;
+    if (!sensitivityFrom(readingQuery("SEN", 0.5))) return 0;
     const std::int32_t n = times < 1 ? 1 : times;
     double sum = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
-        sum += LeadingNumber(GetCom("MAG", 0.5));
+        sum += LeadingNumber(readingQuery("MAG", 0.5));
         if (i < n) WaitTime(0.1);
     }
     return sum / n * m_DblFullScale / 10000;
@@ -226,6 +245,8 @@ void PellamyLockIn::ShowConnectStatus(bool connected) {
 void PellamyLockIn::LanguageConversion() {
     const bool en = m_IntLanguage != 0;
     platform::forms::applyLanguage(surface, kPellamyPanel, en, FontFor(m_IntLanguage));
+    // The port's text is shown without a selection.
+    CboCom.setSelLength(0);
     ShowConnectStatus(m_BlnConnectStatus);
 }
 

@@ -64,6 +64,11 @@ private:
     // The sensitivity's label, "" for a code outside the table; nullopt when
     // the query failed (busy, no reply, no number).
     std::optional<std::string> askSensitivity();
+    std::optional<std::string> sensitivityFrom(const std::string& reply);
+    // One query on the link, the busy flag left to the caller.
+    std::string query(const std::string& cmd, double pauseTime);
+    // A query of a reading: beside the exchange holding the link, if any.
+    std::string readingQuery(const std::string& cmd, double pauseTime);
     void ReadTimeConstant();
     void showReading();
     void ShowConnectStatus(bool connected);
