@@ -14,7 +14,7 @@ namespace {
 // clang-format off
 const Row kMainWindow[] = {
     // The window and its menus.
-    {Kind::Form, "FrmSpectrograph", -1, nullptr, {600, 400, 18000, 12600}, nullptr, {"MoravelKestrune光电光谱仪控制系统 V1.6.5", "Moravel Spectrometer Control System V1.6.5"}},
+    {Kind::Form, "FrmSpectrograph", -1, nullptr, {300, 300, 20000, 12600}, nullptr, {"MoravelKestrune光电光谱仪控制系统 V1.6.5", "Moravel Spectrometer Control System V1.6.5"}},
     {Kind::Menu, "MnuFile", -1, nullptr, {}, nullptr, {"文件", "File"}},
     {Kind::Menu, "MnuFileOpen", -1, "MnuFile", {}, nullptr, {"打开", "Open"}},
     {Kind::Menu, "MnuFileSave", -1, "MnuFile", {}, nullptr, {"保存", "Save"}},
@@ -33,7 +33,7 @@ const Row kMainWindow[] = {
     {Kind::Menu, "MnuPopDelLine", -1, "MnuPop", {}, "删除曲线"},
     {Kind::Menu, "MnuPopOverturn", -1, "MnuPop", {}, "翻转曲线"},
     // The top bar: grating, speed, the hold buttons, the demo mark.
-    {Kind::Panel, "Toolbar1", -1, nullptr, {0, 0, 18000, 540}},
+    {Kind::Panel, "Toolbar1", -1, nullptr, {0, 0, 20000, 540}},
     {Kind::Label, "Text4", -1, "Toolbar1", {120, 150, 1000, 300}, nullptr, {"光栅选择：", "Grating:"}},
     {Kind::ComboBox, "CboGrating", -1, "Toolbar1", {1150, 100, 900, 315}},
     {Kind::Label, "Text5", -1, "Toolbar1", {2250, 150, 1000, 300}, nullptr, {"速度选择：", "Speed:"}},
@@ -43,12 +43,12 @@ const Row kMainWindow[] = {
     {Kind::CommandButton, "CmdStopTop", -1, "Toolbar1", {5500, 60, 1000, 400}, "Stop", {}, {"强制停止", "Forced to stop"}},
     {Kind::Label, "TxtDemo", -1, "Toolbar1", {6700, 120, 1200, 300}, "Demo"},
     // The chart, its toolbar and its grid, and the unit of its value axis.
-    {Kind::Custom, "TeeCommander1", -1, nullptr, {8450, 600, 9400, 420}},
-    {Kind::Custom, "TChart1", -1, nullptr, {8450, 1080, 9400, 7900}},
-    {Kind::Custom, "ChartGrid1", -1, nullptr, {8450, 9060, 9400, 2740}},
+    {Kind::Custom, "TeeCommander1", -1, nullptr, {10950, 600, 8900, 420}},
+    {Kind::Custom, "TChart1", -1, nullptr, {10950, 1080, 8900, 7900}},
+    {Kind::Custom, "ChartGrid1", -1, nullptr, {10950, 9060, 8900, 2740}},
     {Kind::Label, "Label36", -1, nullptr, {8550, 1150, 900, 300}, "nV"},
     // The tabs and the main page: the wavelength display, manual, target and increment modes.
-    {Kind::TabControl, "SSTab1", -1, nullptr, {60, 600, 8300, 11200}},
+    {Kind::TabControl, "SSTab1", -1, nullptr, {60, 600, 10800, 11200}},
     {Kind::Tab, "SSTab1", 0, nullptr, {}, nullptr, {"主界面", "Main"}},
     {Kind::Tab, "SSTab1", 1, nullptr, {}, nullptr, {"扫描界面", "Scan/Sampling"}},
     {Kind::TabControl, "SSTab2", -1, "SSTab1(0)", {120, 4640, 7950, 6000}},
@@ -154,7 +154,7 @@ const Row kMainWindow[] = {
     {Kind::CommandButton, "CmdSetMirrorWL", -1, "Frame8", {4250, 800, 1500, 420}, nullptr, {"设置", "Set"}},
     {Kind::Label, "Label35", -1, "Frame8", {300, 900, 2200, 300}, nullptr, {"切  换  出  口  波  长：", "Switching Wavelength"}},
     // The scan page: the scan table and the stability panel (its heading row: Label6 (11), (3), (4), (5), (9)).
-    {Kind::TabControl, "SSTab4", -1, "SSTab1(1)", {120, 200, 7950, 10400}},
+    {Kind::TabControl, "SSTab4", -1, "SSTab1(1)", {120, 200, 10550, 10400}},
     {Kind::Tab, "SSTab4", 0, nullptr, {}, nullptr, {"扫描采样", "Sampling"}},
     {Kind::Tab, "SSTab4", 1, nullptr, {}, nullptr, {"Kovrin参数设置", "Kovrin Parameters"}},
     {Kind::Tab, "SSTab4", 2, nullptr, {}, nullptr, {"Arvenil参数设置", "Arvenil"}},

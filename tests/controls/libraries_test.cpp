@@ -19,7 +19,10 @@
 #include "tests/support/ElfSymbols.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -349,4 +352,54 @@ TEST_F(ControlRegistry, AProgramFolderCopiedElsewhereRunsOnTheLibrariesBesideIt)
         s << in.rdbuf();
         EXPECT_EQ(s.str(), builtIniBefore);
     }
+}
+
+// A page that holds more than it shows scrolls, and what lies past its edge
+// (a hosted amplifier panel's OK button) is cut until the user scrolls: at the
+// window's own size every page shows all it holds, the hosted panels included.
+TEST_F(ControlRegistry, EveryPageOfTheMainWindowShowsAllItHoldsWithItsControlsInstalled) {
+    moravel::ResetModule();
+    for (const char* lib :
+         {ARVENIL_LIBRARY, ARVESTO_LIBRARY, TESSARO_LIBRARY, PELLAMY_LIBRARY, HALVORAN_LIBRARY})
+        ASSERT_TRUE(platform::activex::registerControlLibrary(lib));
+    moravel::FrmSpectrograph w;
+    ASSERT_TRUE(w.Tessaro.exists() && w.Pellamy.exists() && w.OCXHalvoran.exists());
+    w.LanguageConversion();
+    QWidget* top = w.window();
+    top->show();
+    std::vector<std::string> cut;
+    for (QTabWidget* tabs : top->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i) {
+            // Bring the page to the front, and the pages it lies on.
+            for (QWidget* w = tabs; w && w != top; w = w->parentWidget())
+                if (auto* outer = qobject_cast<QTabWidget*>(w->parentWidget()))
+                    for (int k = 0; k < outer->count(); ++k)
+                        if (outer->widget(k)->isAncestorOf(w)) outer->setCurrentIndex(k);
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            auto* area = qobject_cast<QScrollArea*>(tabs->widget(i));
+            QWidget* page = area ? area->widget() : nullptr;
+            if (!page) continue;
+            const QSize holds = page->sizeHint();
+            const QSize shows = area->maximumViewportSize();
+            if (holds.width() <= shows.width() && holds.height() <= shows.height()) continue;
+            std::string names;
+            for (const QObject* o : page->children())
+                if (const auto* c = qobject_cast<const QWidget*>(o);
+                    c && !c->isHidden() &&
+                    (c->geometry().right() >= shows.width() ||
+                     c->geometry().bottom() >= shows.height()))
+                    names += " " + c->objectName().toStdString();
+            cut.push_back(tabs->objectName().toStdString() + "(" + std::to_string(i) + ") holds " +
+                          std::to_string(holds.width()) + "x" + std::to_string(holds.height()) +
+                          ", shows " + std::to_string(shows.width()) + "x" +
+                          std::to_string(shows.height()) + ":" + names);
+        }
+    top->hide();
+    EXPECT_TRUE(cut.empty()) << [&] {
+        std::string s;
+        for (const auto& c : cut)
+            s += c + "\n";
+        return s;
+    }();
 }
