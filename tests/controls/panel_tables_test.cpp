@@ -5,7 +5,7 @@
 #include "controls/lockin/dual/DualLockIn.h"
 #include "controls/lockin/pellamy/PellamyLockIn.h"
 #include "platform/forms/FormTable.h"
-#include "tests/support/Fixture.h"
+#include "tests/controls/PanelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +17,7 @@
 
 namespace {
 
-class PanelTables : public testing_support::PlatformTest {
-protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
-        controls::ControlFrame::setFolderForTests(folder_);
-        host = std::make_unique<QWidget>();
-    }
-    void TearDown() override {
-        host.reset();
-        controls::ControlFrame::setFolderForTests({});
-        PlatformTest::TearDown();
-    }
-    std::unique_ptr<QWidget> host;
-};
+using PanelTables = testing_support::PanelTest;
 
 using Mismatches = std::vector<std::string>;
 

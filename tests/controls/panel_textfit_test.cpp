@@ -6,7 +6,7 @@
 #include "controls/lockin/pellamy/PellamyLockIn.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/TextFit.h"
-#include "tests/support/Fixture.h"
+#include "tests/controls/PanelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +22,7 @@
 
 namespace {
 
-class PanelTextFit : public testing_support::PlatformTest {
-protected:
-    void SetUp() override {
-        PlatformTest::SetUp();
-        controls::ControlFrame::setFolderForTests(folder_);
-        host = std::make_unique<QWidget>();
-    }
-    void TearDown() override {
-        host.reset();
-        controls::ControlFrame::setFolderForTests({});
-        PlatformTest::TearDown();
-    }
-    std::unique_ptr<QWidget> host;
-};
+using PanelTextFit = testing_support::PanelTest;
 
 using Problems = std::vector<std::string>;
 

@@ -2,6 +2,7 @@
 // An instrument whose line goes away: it answers through the instrument it
 // wraps until the line is lost, and from then on every write fails as a
 // device that has been unplugged fails it.
+#include "platform/comm/MSComm.h"
 #include "platform/comm/Simulator.h"
 #include "platform/runtime/VbError.h"
 
@@ -32,5 +33,21 @@ public:
 private:
     std::shared_ptr<platform::comm::SimPeer> inner_;
 };
+
+// Puts a line that goes away between a window's port and its instrument: at
+// the n-th reading ("I") of the run, or at once when n is 0.
+inline std::shared_ptr<LostLink> loseLinkAtReading(platform::comm::MSComm& port, int com,
+                                                   std::shared_ptr<platform::comm::SimPeer> inner,
+                                                   int n) {
+    port.setPortOpen(false);
+    auto link = std::make_shared<LostLink>(std::move(inner));
+    link->lost = n == 0;
+    link->loseOn = [readings = 0, n](const std::string& bytes) mutable {
+        return bytes == "I\r" && ++readings == n;
+    };
+    platform::comm::attachSimulator(com, link);
+    port.setPortOpen(true);
+    return link;
+}
 
 } // namespace testing_support

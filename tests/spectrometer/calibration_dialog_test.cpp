@@ -333,12 +333,7 @@ TEST_F(CalibrationDialogTest, DuringAStabilityRunTheDialogStartsAndCalibratesNot
 // left usable.
 TEST_F(CalibrationDialogTest, ALinkLostUnderTheScanEndsItWithOneBox) {
     Module().IntLanguageMode = 1;
-    w->MSComm1.setPortOpen(false);
-    auto link = std::make_shared<testing_support::LostLink>(mono);
-    int readings = 0;
-    link->loseOn = [&](const std::string& bytes) { return bytes == "I\r" && ++readings == 2; };
-    platform::comm::attachSimulator(1, link);
-    w->MSComm1.setPortOpen(true);
+    auto link = testing_support::loseLinkAtReading(w->MSComm1, 1, mono, 2);
     auto& d = openQuick("-10", "10", "10");
     d.OptGrating[2].setValue(true);
 

@@ -434,12 +434,7 @@ TEST_F(ScanTest, RunTimeFailuresEndTheRunWithAnAbnormalExit) {
 // its clock stops, and the window is unlocked, although every exchange of the
 // run's end fails too.
 TEST_F(ScanTest, ALinkLostMidRunEndsItWithOneBoxAndStopsTheClock) {
-    w->MSComm1.setPortOpen(false);
-    auto link = std::make_shared<testing_support::LostLink>(mono);
-    int readings = 0;
-    link->loseOn = [&](const std::string& bytes) { return bytes == "I\r" && ++readings == 2; };
-    platform::comm::attachSimulator(1, link);
-    w->MSComm1.setPortOpen(true);
+    auto link = testing_support::loseLinkAtReading(w->MSComm1, 1, mono, 2);
     w->TxtDelay.setText("1500");
     Module().IntLanguageMode = 1;
     std::string runningClock;
@@ -465,11 +460,7 @@ TEST_F(ScanTest, ALinkLostMidRunEndsItWithOneBoxAndStopsTheClock) {
 // The stop buttons on a link that has gone away: no stop command can go out,
 // and the stop still ends the run's clock and unlocks the window.
 TEST_F(ScanTest, TheStopButtonsStopAlsoOnALostLink) {
-    w->MSComm1.setPortOpen(false);
-    auto link = std::make_shared<testing_support::LostLink>(mono);
-    link->lost = true;
-    platform::comm::attachSimulator(1, link);
-    w->MSComm1.setPortOpen(true);
+    testing_support::loseLinkAtReading(w->MSComm1, 1, mono, 0);
     for (CommandButton* stop : {&w->CmdStopTop, &w->CmdStop}) {
         // As a run leaves the window: locked, its stop buttons enabled.
         w->EnableTrueOrFalse(false);
