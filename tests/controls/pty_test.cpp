@@ -10,12 +10,7 @@
 #include "sim/PtyServer.h"
 #include "sim/TessaroLockIn.h"
 #include "tests/controls/ControlHost.h"
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/ChildProcess.h"
 
 #include <algorithm>
 #include <map>
@@ -37,46 +32,15 @@ struct Family {
 
 // instrument-sim serving the named instruments; their device paths by name.
 struct InstrumentSim {
-    pid_t pid = -1;
-    int in = -1;
+    testing_support::Child child;
     std::map<std::string, std::string> paths;
-    explicit InstrumentSim(const std::vector<std::string>& names) {
-        int toChild[2], fromChild[2];
-        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, toChild[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&fa, fromChild[1], STDOUT_FILENO);
-        std::vector<std::string> args{INSTRUMENT_SIM};
-        args.insert(args.end(), names.begin(), names.end());
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&pid, INSTRUMENT_SIM, &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&fa);
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        in = toChild[1];
-        std::string text;
-        char c;
-        while (std::count(text.begin(), text.end(), '\n') < static_cast<long>(names.size()) &&
-               ::read(fromChild[0], &c, 1) == 1)
-            text += c;
-        ::close(fromChild[0]);
-        std::size_t at = 0;
-        while (at < text.size()) {
-            const auto end = text.find('\n', at);
-            const auto line = text.substr(at, end - at);
-            const auto eq = line.find('=');
-            if (eq != std::string::npos) paths[line.substr(0, eq)] = line.substr(eq + 1);
-            at = end == std::string::npos ? text.size() : end + 1;
-        }
-    }
-    ~InstrumentSim() {
-        if (in >= 0) ::close(in); // its input closing ends it
-        if (pid > 0) ::waitpid(pid, nullptr, 0);
-    }
+    explicit InstrumentSim(const std::vector<std::string>& names)
+        : child([&] {
+              std::vector<std::string> args{INSTRUMENT_SIM};
+              args.insert(args.end(), names.begin(), names.end());
+              return args;
+          }()),
+          paths(testing_support::devicePaths(child.read(static_cast<int>(names.size())))) {}
 };
 
 } // namespace

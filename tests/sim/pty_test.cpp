@@ -9,6 +9,7 @@
 #include "sim/PtyServer.h"
 #include "sim/Registry.h"
 #include "sim/TessaroLockIn.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -142,59 +143,7 @@ TEST_F(PtyTest, OneBenchOnSeveralTerminalsSharesItsLight) {
 
 namespace {
 
-// instrument-sim as a child with its standard input and output on pipes.
-struct Child {
-    pid_t pid = -1;
-    int in = -1;  // its standard input
-    int out = -1; // its standard output
-    explicit Child(const std::vector<std::string>& args) {
-        int toChild[2], fromChild[2];
-        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, toChild[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&fa, fromChild[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (::posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&fa);
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        in = toChild[1];
-        out = fromChild[0];
-    }
-    ~Child() {
-        if (in >= 0) ::close(in);
-        if (out >= 0) ::close(out);
-        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    // Its output up to its end or `lines` lines.
-    std::string read(int lines) const {
-        std::string text;
-        char c;
-        while (std::count(text.begin(), text.end(), '\n') < lines && ::read(out, &c, 1) == 1)
-            text += c;
-        return text;
-    }
-    // Its exit status once it has ended by itself within `seconds`; -1 if not.
-    int exitWithin(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 100); ++i) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            ::usleep(10000);
-        }
-        return -1;
-    }
-};
+using testing_support::Child;
 
 } // namespace
 
