@@ -73,6 +73,17 @@ Problems overlaps(const platform::forms::Container& surface) {
     return out;
 }
 
+// What the panel shows as it is, each entry of its lists, and where one
+// control lies over another.
+Problems problemsOf(const platform::forms::Container& surface) {
+    Problems all = platform::forms::textFitProblems(surface);
+    for (auto& p : entries(surface))
+        all.push_back(p);
+    for (auto& p : overlaps(surface))
+        all.push_back(p);
+    return all;
+}
+
 } // namespace
 
 TEST_F(PanelTextFit, EveryPanelOfEveryBuildFitsItsTextsInBothLanguages) {
@@ -85,12 +96,7 @@ TEST_F(PanelTextFit, EveryPanelOfEveryBuildFitsItsTextsInBothLanguages) {
     const auto dual = [this](bool single) {
         return [this, single](std::int16_t) {
             controls::dual::DualLockIn panel(host.get(), single);
-            Problems all = platform::forms::textFitProblems(panel.surface);
-            for (auto& p : entries(panel.surface))
-                all.push_back(p);
-            for (auto& p : overlaps(panel.surface))
-                all.push_back(p);
-            return all;
+            return problemsOf(panel.surface);
         };
     };
     const auto dsp = [this](const controls::dsp::Build& build) {
@@ -100,12 +106,8 @@ TEST_F(PanelTextFit, EveryPanelOfEveryBuildFitsItsTextsInBothLanguages) {
             // Both states of the texts that follow the state.
             Problems all = platform::forms::textFitProblems(panel.surface);
             panel.CmdTest.Click();
-            for (auto& p : platform::forms::textFitProblems(panel.surface))
+            for (auto& p : problemsOf(panel.surface))
                 all.push_back("while testing: " + p);
-            for (auto& p : entries(panel.surface))
-                all.push_back(p);
-            for (auto& p : overlaps(panel.surface))
-                all.push_back(p);
             return all;
         };
     };
@@ -118,12 +120,7 @@ TEST_F(PanelTextFit, EveryPanelOfEveryBuildFitsItsTextsInBothLanguages) {
          [this](std::int16_t language) {
              controls::pellamy::PellamyLockIn panel(host.get());
              panel.setLanguage(language);
-             Problems all = platform::forms::textFitProblems(panel.surface);
-             for (auto& p : entries(panel.surface))
-                 all.push_back(p);
-             for (auto& p : overlaps(panel.surface))
-                 all.push_back(p);
-             return all;
+             return problemsOf(panel.surface);
          }},
     };
     for (const auto& p : panels)
