@@ -5,8 +5,10 @@
 #include "FakeDetector.h"
 #include "ccd/CcdApp.h"
 #include "ccd/CcdDlg.h"
+#include "ccd/D2xxTypes.h"
 #include "platform/forms/FileDialog.h"
 #include "platform/mfc/Testing.h"
+#include "sim/ccd/CcdSim.h"
 #include "tests/support/Fixture.h"
 
 #include <memory>
@@ -40,6 +42,22 @@ protected:
     std::shared_ptr<mfc::ScriptedColorDialog> colors_;
     std::shared_ptr<mfc::RecordingClipboard> clipboard_;
     std::string exeDir_;
+};
+
+// The dialog on the simulated detector library, bound by name through
+// Drivers.ini as the program binds a driver, in place of the fake.
+class SimDetectorDialogTest : public CcdDialogTest {
+protected:
+    void SetUp() override {
+        CcdDialogTest::SetUp();
+        SimCcd_Reset();
+        ccd::SetD2xxLoader({});
+        writeFile("Lumivex/Drivers.ini", std::string("[D2XX]\nLibrary=") + CCDSIM_LIBRARY + "\n");
+    }
+    void TearDown() override {
+        CcdDialogTest::TearDown();
+        SimCcd_Reset();
+    }
 };
 
 } // namespace ccd_test

@@ -35,13 +35,10 @@ long shownCount(CCcdDlg* dlg) {
     return std::stol(caption.substr(head.size()));
 }
 
-class LiveTest : public CcdDialogTest {
+class LiveTest : public SimDetectorDialogTest {
 protected:
     void SetUp() override {
-        CcdDialogTest::SetUp();
-        SimCcd_Reset();
-        ccd::SetD2xxLoader({});
-        writeFile("Lumivex/Drivers.ini", std::string("[D2XX]\nLibrary=") + CCDSIM_LIBRARY + "\n");
+        SimDetectorDialogTest::SetUp();
         // Frames as a detector sends them, each a little brighter than the last.
         ASSERT_EQ(SimCcd_Configure("pace=real step=50"), 0);
         writeParIni("[Language setting]\nLanguage=1\n[CCD data]\nBaseline1=3000\n"
@@ -51,8 +48,7 @@ protected:
     }
     void TearDown() override {
         platform::setClock(virtualTime_);
-        CcdDialogTest::TearDown();
-        SimCcd_Reset();
+        SimDetectorDialogTest::TearDown();
     }
 
     // The user's script: each step waits on the loop's timer until its

@@ -16,23 +16,17 @@ namespace {
 
 using ccd::CCcdDlg;
 
-class SimDetectorTest : public CcdDialogTest {
+class SimDetectorTest : public SimDetectorDialogTest {
 protected:
     void SetUp() override {
-        CcdDialogTest::SetUp();
-        SimCcd_Reset();
         // The platform's resolver, as the program runs, in place of the fake.
-        ccd::SetD2xxLoader({});
-        writeFile("Lumivex/Drivers.ini", std::string("[D2XX]\nLibrary=") + CCDSIM_LIBRARY + "\n");
+        SimDetectorDialogTest::SetUp();
         inner_.resize(3640);
         for (int i = 0; i < 3640; ++i)
             inner_[i] = static_cast<std::uint16_t>(1000 + (i * 37) % 20000);
         SimCcd_SetSpectrum(inner_.data(), static_cast<int>(inner_.size()));
     }
-    void TearDown() override {
-        CcdDialogTest::TearDown();
-        SimCcd_Reset();
-    }
+    void TearDown() override { SimDetectorDialogTest::TearDown(); }
     // What the live record holds when every frame arrived whole: frame pixel i
     // at record index 3647 - i, the four edge pixels at each end copied from
     // their inner neighbours.
